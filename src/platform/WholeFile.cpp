@@ -135,25 +135,28 @@ WholeFile::WholeFile(const QString& path)
     if (!given.startsWith('/'))
         given = QFile::encodeName(QDir::currentPath()) + '/' + given;
     struct stat old {};
+    // Anything but a regular file is refused unopened: a device may act on an open, a pipe waits
+    // for a reader.
     const bool exists = ::stat(given.constData(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        fd_ = ::open(given.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd_ < 0)
-            raiseOpenError(errno, path);
-        return;
-    }
+    if (exists && !S_ISREG(old.st_mode))
+        Err::Raise(Err::PathFileAccess);
     const QByteArray target = followLinks(given);
     const QString targetPath = QFile::decodeName(target);
     // A file already there is opened for writing as a plain write would: the system tells
-    // whether this user may write it.
+    // whether this user may write it. The open does not wait either, should a pipe take the
+    // file's place meanwhile.
     int existing = -1;
     if (exists) {
-        existing = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+        existing = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (existing < 0 || ::fstat(existing, &old) != 0) {
             const int error = errno;
             if (existing >= 0)
                 ::close(existing);
             raiseOpenError(error, targetPath);
+        }
+        if (!S_ISREG(old.st_mode)) {
+            ::close(existing);
+            Err::Raise(Err::PathFileAccess);
         }
     }
     target_ = target;

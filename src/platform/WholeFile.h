@@ -4,10 +4,11 @@
 // of that name is replaced in one step where the new one can have all it had: its only name, its
 // owner, group and permission bits (a new file gets the user's umask). Otherwise (a second name,
 // an owner or group this user cannot give, a folder this user cannot write) the old file is
-// written into, as a device or pipe is: every name sees what was written, and a failure leaves it
-// part written. A file this user may not write is refused either way. A link stays a link: the
-// file it names, made where missing, is written. Destroyed without Commit, a replacement leaves
-// the old file as it was and nothing else behind. Failures raise platform::Err errors.
+// written into: every name sees what was written, and a failure leaves it part written. A file
+// this user may not write is refused either way, and so is anything but a regular file (a device
+// or a pipe), unopened and never waited on. A link stays a link: the file it names, made where
+// missing, is written. Destroyed without Commit, a replacement leaves the old file as it was and
+// nothing else behind. Failures raise platform::Err errors.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>

@@ -19,6 +19,7 @@
 #include <linux/fuse.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <sched.h>
 #include <string>
 #include <sys/uio.h>
@@ -381,11 +382,29 @@ TEST_F(CsvExportTest, AFileThatCannotBeWrittenIsReportedAndNotCalledASuccess)
     EXPECT_EQ(Messages()[0].style, 48);
     EXPECT_FALSE(QFileInfo::exists(Folder() + "/manca"));
 
-    // A full disk; the device stays what it is.
+    // A pipe and a device are refused, never waited on, and stay what they are. The ceiling is
+    // reached only by a wait for the pipe's reader.
+    const QString pipe = Folder() + "/tubo.csv";
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString refused = "Error 75 (Path/File access error) in procedure xMSFlexGrid_Save of Modulo basGeneral";
+    alarm(30);
     Script::Clear();
+    Script::AnswerSaveDialog(pipe);
+    Script::AnswerMsgBox(vbYes);
+    esportaCSV(*form.grid);
     xMSFlexGrid_Save(*form.grid, "/dev/full");
-    EXPECT_EQ(prompts(), QStringList({"Error 61 (Disk full) in procedure xMSFlexGrid_Save of Modulo basGeneral"}));
+    alarm(0);
+    // The program reading the pipe never sees it opened: no writer came and went.
+    const int reader = open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    xMSFlexGrid_Save(*form.grid, pipe);
+    pollfd seen{reader, POLLIN, 0};
+    EXPECT_EQ(poll(&seen, 1, 0), 0) << seen.revents;
+    close(reader);
+    const QString question = "Il file " + pipe + " già esiste. Sei sicuro di volerlo sovrascrivere?";
+    EXPECT_EQ(prompts(), QStringList({question, refused, refused, refused}));
     struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
     ASSERT_EQ(stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }

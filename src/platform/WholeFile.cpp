@@ -9,10 +9,16 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <stdlib.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -89,19 +95,128 @@ QByteArray followLinks(QByteArray path)
     raiseErrno(ELOOP);
 }
 
-// Gives the new file, open as fd, the owner, group and permission bits of the old one; false
-// where it cannot have them all.
-bool carries(int fd, const struct stat& old)
+using Attributes = std::map<std::string, std::string>;
+
+// The extended attributes of the file open as fd, as this user sees them; false where one of
+// them cannot be read.
+bool attributes(int fd, Attributes& out)
+{
+    out.clear();
+    ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;   // a file system without them
+    std::string names(static_cast<size_t>(size), '\0');
+    size = ::flistxattr(fd, names.data(), names.size());
+    if (size < 0)
+        return false;
+    for (size_t at = 0; at < static_cast<size_t>(size); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        ssize_t length = ::fgetxattr(fd, name, nullptr, 0);
+        if (length < 0)
+            return false;
+        std::string value(static_cast<size_t>(length), '\0');
+        length = ::fgetxattr(fd, name, value.data(), value.size());
+        if (length < 0)
+            return false;
+        value.resize(static_cast<size_t>(length));
+        out[name] = std::move(value);
+    }
+    return true;
+}
+
+// Gives the new file, open as fd, the owner, group, permission bits and extended attributes
+// (access lists among them) of the old one, open as oldFd; false where it cannot have them all,
+// as checked afterwards.
+bool carries(int fd, int oldFd, const struct stat& old)
 {
     struct stat now {};
-    if (::fstat(fd, &now) != 0)
+    Attributes had;
+    if (::fstat(fd, &now) != 0 || !attributes(oldFd, had))
         return false;
     if (now.st_uid != old.st_uid || now.st_gid != old.st_gid)
         (void)::fchown(fd, now.st_uid != old.st_uid ? old.st_uid : uid_t(-1),
                        now.st_gid != old.st_gid ? old.st_gid : gid_t(-1));
-    (void)::fchmod(fd, old.st_mode & 07777);
+    for (const auto& [name, value] : had)
+        (void)::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+    (void)::fchmod(fd, old.st_mode & 07777);   // after the access list, whose mask it sets again
+    // One the folder gave the new file (a default access list) and the old one lacks fails it too.
+    Attributes has;
     return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-           (now.st_mode & 07777) == (old.st_mode & 07777);
+           (now.st_mode & 07777) == (old.st_mode & 07777) && attributes(fd, has) && has == had;
+}
+
+// The file already of that name, opened for writing as a plain write would (the system tells
+// whether this user may write it); -1 where there is none. Anything but a regular file is
+// refused unopened: a device may act on an open, a pipe waits for a reader. The open does not
+// wait either, should a pipe take the file's place meanwhile.
+int openOld(const QByteArray& target)
+{
+    struct stat st {};
+    if (::stat(target.constData(), &st) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode))
+        Err::Raise(Err::PathFileAccess);
+    const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        raiseOpenError(errno, QFile::decodeName(target));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Err::Raise(Err::PathFileAccess);
+    }
+    return fd;
+}
+
+// A file of no name in the temp folder, to be read back; where the system has no such files, one
+// of a name of its own, removed at once.
+int openScratch()
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+#ifdef O_TMPFILE
+    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0)
+        return unnamed;
+#endif
+    QByteArray name = folder + "/.verbanto-XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        raiseOpenError(errno, QFile::decodeName(name));
+    ::unlink(name.constData());
+    return fd;
+}
+
+// Room for size bytes in the file open as fd, its length and bytes left as they are (a reserving
+// that writes zeros would overwrite them); false where the file system cannot reserve room.
+bool reserve(int fd, off_t size)
+{
+    while (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
+        if (errno == EOPNOTSUPP || errno == ENOSYS)
+            return false;
+        if (errno != EINTR)
+            raiseErrno(errno);
+    }
+    return true;
+}
+
+// Copies the bytes from begin to end of one file into the same place of another.
+void copy(int from, int to, off_t begin, off_t end)
+{
+    std::vector<char> buffer(1 << 16);
+    while (begin < end) {
+        const ssize_t got = ::pread(from, buffer.data(), std::min<off_t>(buffer.size(), end - begin), begin);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            raiseErrno(got < 0 ? errno : EIO);
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::pwrite(to, buffer.data() + done, static_cast<size_t>(got - done), begin + done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                raiseErrno(put < 0 ? errno : EIO);
+            done += put;
+        }
+        begin += got;
+    }
 }
 
 // Gives the unnamed file open as fd the target's name. A file already there is replaced in one
@@ -129,89 +244,74 @@ void nameUnnamed(int fd, const QByteArray& target)
 
 } // namespace
 
+void WholeFile::Held::reset()
+{
+    if (fd >= 0)
+        ::close(std::exchange(fd, -1));
+    if (!name.isEmpty())
+        ::unlink(std::exchange(name, QByteArray()).constData());
+}
+
 WholeFile::WholeFile(const QString& path)
 {
     QByteArray given = QFile::encodeName(path);
     if (!given.startsWith('/'))
         given = QFile::encodeName(QDir::currentPath()) + '/' + given;
-    struct stat old {};
-    const bool exists = ::stat(given.constData(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        fd_ = ::open(given.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd_ < 0)
-            raiseOpenError(errno, path);
-        return;
-    }
-    const QByteArray target = followLinks(given);
-    const QString targetPath = QFile::decodeName(target);
-    // A file already there is opened for writing as a plain write would: the system tells
-    // whether this user may write it.
-    int existing = -1;
-    if (exists) {
-        existing = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
-        if (existing < 0 || ::fstat(existing, &old) != 0) {
-            const int error = errno;
-            if (existing >= 0)
-                ::close(existing);
-            raiseOpenError(error, targetPath);
-        }
-    }
-    target_ = target;
-    if (!exists || old.st_nlink == 1) {
-        fd_ = openUnnamed(target.left(target.lastIndexOf('/') + 1));
-        // No unnamed file here: a new file of a hidden name of its own (the user's umask applies).
-        // Only a kill can leave it behind; nothing but this object ever removes it.
-        for (int attempt = 0; fd_ < 0; ++attempt) {
-            beside_ = besideName(target_);
-            fd_ = ::open(beside_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            const int error = errno;
-            if (fd_ >= 0)
-                break;
-            beside_.clear();
-            if (existing >= 0 && (error == EACCES || error == EPERM))
-                break;   // a folder this user cannot write
-            if (error != EEXIST || attempt == 10) {
-                if (existing >= 0)
-                    ::close(existing);
-                raiseOpenError(error, targetPath);
-            }
-        }
-        if (existing < 0)
-            return;
-        if (fd_ >= 0 && carries(fd_, old)) {
-            ::close(existing);
-            return;
-        }
-        if (fd_ >= 0)
-            ::close(std::exchange(fd_, -1));
-        if (!beside_.isEmpty())
-            ::unlink(std::exchange(beside_, QByteArray()).constData());
-    }
-    // No new file can take the old one's place with all it had (its other names, an owner or
-    // group this user cannot give, a folder this user cannot write): the old one is written into.
-    target_.clear();
-    fd_ = existing;
-    if (::ftruncate(fd_, 0) != 0) {
-        const int error = errno;
-        ::close(std::exchange(fd_, -1));
-        raiseErrno(error);
-    }
+    target_ = followLinks(given);
+    old_.fd = openOld(target_);
+    if (old_.fd < 0)
+        makeNew(false);
+    else if (tryReplace())
+        old_.reset();
+    else
+        writeInPlace();
 }
 
-WholeFile::~WholeFile()
+// A new file in the target's folder: unnamed where the system has such files, else of a hidden
+// name of its own (only a kill can leave it behind; nothing but this object ever removes it).
+// The user's umask applies. False where the folder refuses it to this user and that may be; any
+// other failure, a full disk among them, is raised: it never turns into a write in place.
+bool WholeFile::makeNew(bool mayBeRefused)
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (!beside_.isEmpty())
-        ::unlink(beside_.constData());
+    new_.fd = openUnnamed(target_.left(target_.lastIndexOf('/') + 1));
+    for (int attempt = 0; new_.fd < 0; ++attempt) {
+        new_.name = besideName(target_);
+        new_.fd = ::open(new_.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (new_.fd >= 0)
+            break;
+        const int error = errno;
+        new_.name.clear();
+        if (mayBeRefused && (error == EACCES || error == EPERM))
+            return false;
+        if (error != EEXIST || attempt == 10)
+            raiseOpenError(error, QFile::decodeName(target_));
+    }
+    return true;
 }
+
+// The old file replaced in one step by a new one beside it: where it has no other name and the
+// new file can have all it had.
+bool WholeFile::tryReplace()
+{
+    struct stat old {};
+    if (::fstat(old_.fd, &old) != 0 || old.st_nlink != 1 || !makeNew(true))
+        return false;
+    if (carries(new_.fd, old_.fd, old))
+        return true;
+    new_.reset();
+    return false;
+}
+
+// The old file written into, so that every name sees the export: written whole first into an
+// unnamed file of the temp folder (the old file's folder may take none), copied in at Commit.
+void WholeFile::writeInPlace() { new_.fd = openScratch(); }
 
 // Writes the bytes whole. A write may take only part of them (a disk that fills does that
 // first); the write of the rest then fails and tells why.
 void WholeFile::Write(const char* data, size_t size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd_, data, size);
+        const ssize_t written = ::write(new_.fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -223,29 +323,59 @@ void WholeFile::Write(const char* data, size_t size)
 
 void WholeFile::Commit()
 {
-    if (target_.isEmpty()) {
-        if (::close(std::exchange(fd_, -1)) != 0)
-            raiseErrno(errno);
+    if (old_.fd >= 0) {
+        copyIn();
         return;
     }
-    // A close can fail: a network share reports there the writes it kept until then. The file
-    // takes its name only after that; no wait for the disk.
-    if (beside_.isEmpty()) {
+    // The file reaches the disk before it takes the name: a crash then leaves the old file or the
+    // whole new one. A close can fail too: a network share reports there the writes it kept until
+    // then. The file takes its name only after both.
+    if (::fsync(new_.fd) != 0)
+        raiseErrno(errno);
+    if (new_.name.isEmpty()) {
         // The unnamed file is named through a second descriptor, once the first closed.
-        const int named = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        const int named = ::fcntl(new_.fd, F_DUPFD_CLOEXEC, 0);
         if (named < 0)
             raiseErrno(errno);
-        if (::close(std::exchange(fd_, named)) != 0)
+        if (::close(std::exchange(new_.fd, named)) != 0)
             raiseErrno(errno);
-        nameUnnamed(fd_, target_);
-        ::close(std::exchange(fd_, -1));   // nothing was written through it
+        nameUnnamed(new_.fd, target_);
+        new_.reset();   // nothing was written through it
         return;
     }
-    if (::close(std::exchange(fd_, -1)) != 0)
+    if (::close(std::exchange(new_.fd, -1)) != 0)
         raiseErrno(errno);
-    if (std::rename(beside_.constData(), target_.constData()) != 0)
+    if (std::rename(new_.name.constData(), target_.constData()) != 0)
         raiseErrno(errno);
-    beside_.clear();
+    new_.name.clear();
+}
+
+// The whole export is in hand: room for it is reserved in the old file, and only then is it
+// copied in. Where the file system cannot reserve room, the part past the old end goes first: a
+// disk that fills stops the copy there, and the old length is put back.
+void WholeFile::copyIn()
+{
+    struct stat whole {}, old {};
+    if (::fstat(new_.fd, &whole) != 0 || ::fstat(old_.fd, &old) != 0)
+        raiseErrno(errno);
+    const off_t size = whole.st_size;
+    if (reserve(old_.fd, size)) {
+        copy(new_.fd, old_.fd, 0, size);
+    } else {
+        const off_t end = std::min(size, old.st_size);
+        try {
+            copy(new_.fd, old_.fd, end, size);
+        } catch (...) {
+            (void)::ftruncate(old_.fd, old.st_size);
+            throw;
+        }
+        copy(new_.fd, old_.fd, 0, end);
+    }
+    if (::ftruncate(old_.fd, size) != 0)
+        raiseErrno(errno);
+    if (::close(std::exchange(old_.fd, -1)) != 0)
+        raiseErrno(errno);
+    new_.reset();
 }
 
 } // namespace platform

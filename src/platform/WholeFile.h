@@ -1,13 +1,20 @@
 #pragma once
-// A file written whole or not at all where a new file can take the old one's place. The new file
-// takes its name only once every byte was written and it was closed without error; a file already
-// of that name is replaced in one step where the new one can have all it had: its only name, its
-// owner, group and permission bits (a new file gets the user's umask). Otherwise (a second name,
-// an owner or group this user cannot give, a folder this user cannot write) the old file is
-// written into, as a device or pipe is: every name sees what was written, and a failure leaves it
-// part written. A file this user may not write is refused either way. A link stays a link: the
-// file it names, made where missing, is written. Destroyed without Commit, a replacement leaves
-// the old file as it was and nothing else behind. Failures raise platform::Err errors.
+// A file written whole or not at all: until the whole export is in hand, what was there before
+// stays as it was. Only a regular file is written (links followed; a link stays a link and the file
+// it names is made where missing); anything else, a device or a pipe, is refused unopened and never
+// waited on, and so is a file this user may not write. The new file takes its name only once every
+// byte was written, has reached the disk and was closed without error. A file already of that name
+// is replaced in one step where the new one can have all it had: its only name, its owner, group,
+// permission bits and extended attributes (access lists among them). Otherwise (a second name, an
+// owner, group or attribute this user cannot give, a folder this user cannot write; never a full
+// disk) the old file is written into, so that every name sees the export: the whole export is
+// written first into an unnamed file of the temp folder, then room for it is reserved in the old
+// file, and only then is it copied in. A failure before the copy (a full disk among them) leaves
+// the old file as it was; only a kill or a failing disk during the copy itself can leave it part
+// written. Where the file system cannot reserve room, the part past the old end is copied first, so
+// that a disk that fills stops the copy before any old byte changed. A new file gets the user's
+// umask. Destroyed without Commit, it leaves the old file as it was and nothing else behind.
+// Failures raise platform::Err errors.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -17,7 +24,6 @@ namespace platform {
 class WholeFile {
 public:
     explicit WholeFile(const QString& path);
-    ~WholeFile();
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
@@ -25,9 +31,26 @@ public:
     void Commit();
 
 private:
-    int fd_ = -1;
-    QByteArray target_;   // the name the file takes; empty for a file written into
-    QByteArray beside_;   // the hidden name it is written under where the system has no unnamed files
+    // A file held open, with the hidden name made for it, if any: closed, and the name removed,
+    // with its holder unless handed on.
+    struct Held {
+        int fd = -1;
+        QByteArray name;
+        Held() = default;
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        ~Held() { reset(); }
+        void reset();
+    };
+
+    bool makeNew(bool mayBeRefused);
+    bool tryReplace();
+    void writeInPlace();
+    void copyIn();
+
+    Held new_;            // what the export is written into
+    Held old_;            // the old file, when the export is copied into it at Commit
+    QByteArray target_;   // the name the file takes
 };
 
 } // namespace platform

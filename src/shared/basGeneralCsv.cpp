@@ -70,8 +70,10 @@ void writeGrid(platform::FlexGrid& grid, platform::WholeFile& out)
     flush();
 }
 
-// The export proper; false when it failed (the failure has been reported). A failed write
-// leaves the old file as it was and no half-written one.
+// The export proper; false when it failed (the failure has been reported). The whole export
+// exists, with room for it, before a byte of the old file changes: a failure leaves the old file
+// as it was (a full disk too, "Error 61") and nothing half written beside it. Only a kill or a
+// failing disk during the copy into a file written in place can leave that file part written.
 bool saveGrid(platform::FlexGrid& grid, const QString& fileName)
 {
     return ModProc("basGeneral", "xMSFlexGrid_Save", [&] {

@@ -19,6 +19,7 @@
 #include <linux/fuse.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <sched.h>
 #include <string>
 #include <sys/uio.h>
@@ -27,6 +28,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -73,6 +75,8 @@ bool ownNamespaces(uid_t uid, gid_t gid)
 
 // A folder of a network share, held in memory and served by this process. Full, it reports it
 // as such a share does: every write is taken and every close of a written file fails (ENOSPC).
+// Without room, a write takes only what goes over bytes already there. It reserves no room, and
+// a file given a name before its bytes reached the disk (fsync) would lose them in a crash.
 class FullShare {
 public:
     // Mounted on the folder; false where it cannot be.
@@ -89,14 +93,15 @@ public:
     void Put(const std::string& name, const std::string& data)
     {
         std::lock_guard lock(mutex_);
-        nodes_[next_] = {S_IFREG | 0644, 1, data};
+        nodes_[next_] = {S_IFREG | 0644, 1, data, data, false};
         names_[name] = next_++;
     }
-    void Set(bool full, bool unnamedFiles)
+    void Set(bool full, bool unnamedFiles, bool room = true)
     {
         std::lock_guard lock(mutex_);
         full_ = full;
         unnamedFiles_ = unnamedFiles;
+        room_ = room;
     }
     // The files by name, each with its content.
     QStringList Files()
@@ -104,7 +109,8 @@ public:
         std::lock_guard lock(mutex_);
         QStringList out;
         for (const auto& [name, id] : names_)
-            out << QString::fromStdString(name + ": " + nodes_[id].data);
+            out << QString::fromStdString(name + ": ") +
+                       QString::fromStdString(nodes_[id].namedEarly ? "<lost in a crash>" : nodes_[id].data);
         return out;
     }
 
@@ -113,6 +119,8 @@ private:
         uint32_t mode;
         uint32_t nlink;
         std::string data;
+        std::string synced;
+        bool namedEarly = false;
     };
     void reply(uint64_t unique, int error, const void* body = nullptr, size_t size = 0)
     {
@@ -190,7 +198,7 @@ private:
             case FUSE_CREATE: {
                 const auto& create = *reinterpret_cast<const fuse_create_in*>(arg);
                 const uint64_t id = next_++;
-                nodes_[id] = {S_IFREG | (create.mode & 07777), in.opcode == FUSE_CREATE ? 1u : 0u, {}};
+                nodes_[id] = {S_IFREG | (create.mode & 07777), in.opcode == FUSE_CREATE ? 1u : 0u, {}, {}, false};
                 if (in.opcode == FUSE_CREATE)
                     names_[arg + sizeof create] = id;
                 struct {
@@ -202,15 +210,25 @@ private:
             }
             case FUSE_WRITE: {
                 const auto& write = *reinterpret_cast<const fuse_write_in*>(arg);
-                if (node.data.size() < write.offset + write.size)
-                    node.data.resize(write.offset + write.size);
-                std::memcpy(node.data.data() + write.offset, arg + sizeof write, write.size);
-                const fuse_write_out out{write.size, 0};
+                const uint64_t there = node.data.size() - std::min<uint64_t>(write.offset, node.data.size());
+                const uint32_t size = room_ ? write.size : uint32_t(std::min<uint64_t>(write.size, there));
+                if (size == 0) {
+                    reply(in.unique, ENOSPC);
+                    break;
+                }
+                if (node.data.size() < write.offset + size)
+                    node.data.resize(write.offset + size);
+                std::memcpy(node.data.data() + write.offset, arg + sizeof write, size);
+                const fuse_write_out out{size, 0};
                 reply(in.unique, 0, &out, sizeof out);
                 break;
             }
             case FUSE_FLUSH:
                 reply(in.unique, full_ ? ENOSPC : 0);
+                break;
+            case FUSE_FSYNC:
+                node.synced = node.data;
+                reply(in.unique, 0);
                 break;
             case FUSE_LINK: {
                 const uint64_t id = reinterpret_cast<const fuse_link_in*>(arg)->oldnodeid;
@@ -219,6 +237,7 @@ private:
                     reply(in.unique, EEXIST);
                 else {
                     names_[name] = id;
+                    nodes_[id].namedEarly |= nodes_[id].synced != nodes_[id].data;
                     ++nodes_[id].nlink;
                     const fuse_entry_out out = entry(id);
                     reply(in.unique, 0, &out, sizeof out);
@@ -235,6 +254,7 @@ private:
                     if (names_.count(to))
                         --nodes_[names_[to]].nlink;
                     names_[to] = names_[from];
+                    nodes_[names_[to]].namedEarly |= nodes_[names_[to]].synced != nodes_[names_[to]].data;
                     names_.erase(from);
                     reply(in.unique, 0);
                 }
@@ -266,11 +286,12 @@ private:
     }
     int dev_ = -1;
     std::mutex mutex_;
-    std::map<uint64_t, Node> nodes_{{FUSE_ROOT_ID, {S_IFDIR | 0755, 2, {}}}};
+    std::map<uint64_t, Node> nodes_{{FUSE_ROOT_ID, {S_IFDIR | 0755, 2, {}, {}, false}}};
     std::map<std::string, uint64_t> names_;
     uint64_t next_ = FUSE_ROOT_ID + 1;
     bool full_ = true;
     bool unnamedFiles_ = true;
+    bool room_ = true;
 };
 
 const QByteArray Expected = "\"Cognome\";\"Nome\";\"idfield\"\r\n"
@@ -381,11 +402,29 @@ TEST_F(CsvExportTest, AFileThatCannotBeWrittenIsReportedAndNotCalledASuccess)
     EXPECT_EQ(Messages()[0].style, 48);
     EXPECT_FALSE(QFileInfo::exists(Folder() + "/manca"));
 
-    // A full disk; the device stays what it is.
+    // A pipe and a device are refused, never waited on, and stay what they are. The ceiling is
+    // reached only by a wait for the pipe's reader.
+    const QString pipe = Folder() + "/tubo.csv";
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString refused = "Error 75 (Path/File access error) in procedure xMSFlexGrid_Save of Modulo basGeneral";
+    alarm(30);
     Script::Clear();
+    Script::AnswerSaveDialog(pipe);
+    Script::AnswerMsgBox(vbYes);
+    esportaCSV(*form.grid);
     xMSFlexGrid_Save(*form.grid, "/dev/full");
-    EXPECT_EQ(prompts(), QStringList({"Error 61 (Disk full) in procedure xMSFlexGrid_Save of Modulo basGeneral"}));
+    alarm(0);
+    // The program reading the pipe never sees it opened: no writer came and went.
+    const int reader = open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    xMSFlexGrid_Save(*form.grid, pipe);
+    pollfd seen{reader, POLLIN, 0};
+    EXPECT_EQ(poll(&seen, 1, 0), 0) << seen.revents;
+    close(reader);
+    const QString question = "Il file " + pipe + " già esiste. Sei sicuro di volerlo sovrascrivere?";
+    EXPECT_EQ(prompts(), QStringList({question, refused, refused, refused}));
     struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
     ASSERT_EQ(stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
@@ -461,7 +500,7 @@ TEST_F(CsvExportTest, AWriteThatFailsHalfWayLeavesTheOldFileAsItWas)
               "Error 61 (Disk full) in procedure xMSFlexGrid_Save of Modulo basGeneral\nvecchio\ngrande.csv");
 }
 
-TEST_F(CsvExportTest, AFileWhoseCloseFailsDoesNotTakeTheName)
+TEST_F(CsvExportTest, AShareKeepsTheOldFileAndGetsTheNewOneOnItsDisk)
 {
     const QString share = Folder() + "/rete";
     const QString outcome = Folder() + "/esito.txt";
@@ -473,9 +512,14 @@ TEST_F(CsvExportTest, AFileWhoseCloseFailsDoesNotTakeTheName)
     if (child == 0) {
         FullShare fs;
         fs.Put("grande.csv", "vecchio");
-        if (!ownNamespaces(uid, gid) || !fs.Mount(share))
+        fs.Put("doppio.csv", "vecchio");
+        if (!ownNamespaces(uid, gid) || !fs.Mount(share) ||
+            link(QFile::encodeName(share + "/doppio.csv"), QFile::encodeName(share + "/secondo.csv")) != 0)
             _exit(77);
         Script::Clear();
+        fs.Set(false, true);
+        xMSFlexGrid_Save(*form.grid, share + "/primo.csv");
+        fs.Set(true, true);
         xMSFlexGrid_Save(*form.grid, share + "/grande.csv");
         xMSFlexGrid_Save(*form.grid, share + "/nuovo.csv");
         // Where the share has no unnamed files, the file is written under a hidden name.
@@ -483,6 +527,9 @@ TEST_F(CsvExportTest, AFileWhoseCloseFailsDoesNotTakeTheName)
         xMSFlexGrid_Save(*form.grid, share + "/grande.csv");
         fs.Set(false, false);
         xMSFlexGrid_Save(*form.grid, share + "/altro.csv");
+        // A file of two names, written into, on a share out of room that cannot reserve any.
+        fs.Set(false, false, false);
+        xMSFlexGrid_Save(*form.grid, share + "/doppio.csv");
         writeFile(outcome, (prompts() + fs.Files()).join('\n').toUtf8());
         _exit(0);
     }
@@ -493,7 +540,9 @@ TEST_F(CsvExportTest, AFileWhoseCloseFailsDoesNotTakeTheName)
         GTEST_SKIP() << "no file system can be served here";
     const QString failed = "Error 61 (Disk full) in procedure xMSFlexGrid_Save of Modulo basGeneral";
     EXPECT_EQ(QString::fromUtf8(readAll(outcome)),
-              QStringList({failed, failed, failed, "altro.csv: " + Expected, "grande.csv: vecchio"}).join('\n'));
+              QStringList({failed, failed, failed, failed, "altro.csv: " + Expected, "doppio.csv: vecchio",
+                           "grande.csv: vecchio", "primo.csv: " + Expected, "secondo.csv: vecchio"})
+                  .join('\n'));
 }
 
 TEST_F(CsvExportTest, TheUsersFilesBesideTheTargetAreNeverTouched)
@@ -599,21 +648,67 @@ TEST_F(CsvExportTest, AnExportKeepsWhatTheFileIsToItsUser)
     ASSERT_EQ(symlink("vero.csv", bytes("b/ponte.csv")), 0);
     const QString longName = QString(246, 'x') + ".csv";
     old(longName, 0644, 0);
+    // user::rw- user:1000:rw- group::r-- mask::rw- other::r--, as the file system keeps it.
+    const struct {
+        uint16_t tag, perm;
+        uint32_t id;
+    } entries[] = {{1, 6, ~0u}, {2, 6, 1000}, {4, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+    const QByteArray acl = QByteArray("\2\0\0\0", 4) + QByteArray(reinterpret_cast<const char*>(entries), sizeof entries);
+    const auto attribute = [&](const QString& name, const char* key) {
+        char value[256];
+        const ssize_t size = getxattr(bytes(name), key, value, sizeof value);
+        return size < 0 ? QString("<none>") : QString::fromLatin1(QByteArray(value, size).toHex(' '));
+    };
+    old("lista.csv", 0644, Nobody);
+    ASSERT_EQ(setxattr(bytes("lista.csv"), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+    const ino_t lista = lstatOf("lista.csv").st_ino;
+    old("firmato.csv", 0644, Nobody);
+    ASSERT_EQ(setxattr(bytes("firmato.csv"), "security.verbanto", "si", 2, 0), 0);   // only root may give it
+    old("gruppo.csv", 0664, 0);
+    ASSERT_EQ(chown(bytes("gruppo.csv"), 0, Nobody), 0);
+    // A small disk, in a mount namespace of this test's process, filled from its zavorra folder.
+    ASSERT_TRUE(QDir(d).mkdir("pieno"));
+    const bool mounted = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                         mount("tmpfs", bytes("pieno"), "tmpfs", 0, "size=1m,nr_inodes=64") == 0;
+    const struct Unmount {
+        QByteArray at;
+        ~Unmount() { (void)umount2(at.constData(), MNT_DETACH); }
+    } unmount{mounted ? bytes("pieno") : QByteArray("")};
+    if (mounted) {
+        old("pieno/a.csv", 0644, 0);
+        ASSERT_EQ(link(bytes("pieno/a.csv"), bytes("pieno/b.csv")), 0);
+        old("pieno/solo.csv", 0644, 0);
+        ASSERT_TRUE(QDir(d).mkdir("pieno/zavorra"));
+    }
+    const auto fillRoom = [&] {
+        const int fd = open(bytes("pieno/zavorra/spazio"), O_WRONLY | O_CREAT, 0644);
+        const QByteArray page(4096, 'x');
+        while (write(fd, page.data(), page.size()) == page.size()) {
+        }
+        close(fd);
+    };
+    const auto fillFiles = [&] {
+        for (int i = 0, fd; (fd = open(bytes("pieno/zavorra/" + QString::number(i)), O_CREAT | O_EXCL, 0644)) >= 0; ++i)
+            close(fd);
+    };
 
     const QString denied = "Error 70 (Permission denied) in procedure xMSFlexGrid_Save of Modulo basGeneral";
+    const QString full = "Error 61 (Disk full) in procedure xMSFlexGrid_Save of Modulo basGeneral";
     struct Case {
         const char* what;
         QString name;
-        bool asNobody;   // else as root
-        bool asked;      // the overwrite question comes first
-        bool refused;
+        bool asNobody;     // else as root
+        bool asked;        // the overwrite question comes first
+        QString refusal;   // none: exported
         std::function<void()> check;
+        std::function<void()> before = [] {};
+        bool large = false;   // an export of many pages
     };
-    const std::vector<Case> cases{
-        {"read-only file", "solalettura.csv", true, true, true, [] {}},
-        {"file of two names", "doppio.csv", false, true, false,
+    std::vector<Case> cases{
+        {"read-only file", "solalettura.csv", true, true, denied, [] {}},
+        {"file of two names", "doppio.csv", false, true, {},
          [&] { EXPECT_EQ(QString::fromUtf8(readAll(d + "/secondo.csv")), QString::fromUtf8(Expected)); }},
-        {"file of another owner", "altrui.csv", false, true, false,
+        {"file of another owner", "altrui.csv", false, true, {},
          [&] {
              const struct stat st = lstatOf("altrui.csv");
              EXPECT_EQ(st.st_uid, Nobody);
@@ -621,16 +716,41 @@ TEST_F(CsvExportTest, AnExportKeepsWhatTheFileIsToItsUser)
              EXPECT_EQ(st.st_mode & 07777, 0600u);
              EXPECT_NE(st.st_ino, altrui);   // still replaced in one step
          }},
-        {"folder the user cannot write", "chiusa/aperto.csv", true, true, false, [] {}},
-        {"relative links to a file not made yet", "a/collegamento.csv", false, false, false,
+        {"folder the user cannot write", "chiusa/aperto.csv", true, true, {}, [] {}},
+        {"relative links to a file not made yet", "a/collegamento.csv", false, false, {},
          [&] {
              EXPECT_TRUE(S_ISLNK(lstatOf("a/collegamento.csv").st_mode));
              EXPECT_TRUE(S_ISLNK(lstatOf("b/ponte.csv").st_mode));   // the file made is b/vero.csv
          }},
-        {"name as long as the file system takes", longName, false, true, false, [] {}},
+        {"name as long as the file system takes", longName, false, true, {}, [] {}},
+        {"file with an access list", "lista.csv", true, true, {},
+         [&] {
+             EXPECT_EQ(attribute("lista.csv", "system.posix_acl_access"), acl.toHex(' '));
+             EXPECT_EQ(lstatOf("lista.csv").st_mode & 07777, 0664u);
+             EXPECT_NE(lstatOf("lista.csv").st_ino, lista);   // the new file took them all
+         }},
+        {"file with an attribute the user cannot give", "firmato.csv", true, true, {},
+         [&] { EXPECT_EQ(attribute("firmato.csv", "security.verbanto"), QByteArray("si").toHex(' ')); }},
+        {"another owner's file the user's group may write", "gruppo.csv", true, true, {},
+         [&] {
+             const struct stat st = lstatOf("gruppo.csv");
+             EXPECT_EQ(st.st_uid, 0u);
+             EXPECT_EQ(st.st_gid, Nobody);
+             EXPECT_EQ(st.st_mode & 07777, 0664u);
+         }},
+        {"file of two names on a full disk", "pieno/a.csv", false, true, full,
+         [&] {
+             EXPECT_EQ(QString::fromUtf8(readAll(d + "/pieno/b.csv")), "vecchio");
+             EXPECT_EQ(lstatOf("pieno/b.csv").st_nlink, 2u);
+         },
+         fillRoom, true},
+        {"file of one name where no new file can be made", "pieno/solo.csv", false, true, full, [] {}, fillFiles},
     };
+    if (!mounted)
+        std::erase_if(cases, [](const Case& c) { return c.name.startsWith("pieno/"); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        c.before();
         const QString path = d + "/" + c.name;
         int out[2];
         ASSERT_EQ(pipe(out), 0);
@@ -640,6 +760,8 @@ TEST_F(CsvExportTest, AnExportKeepsWhatTheFileIsToItsUser)
             if (c.asNobody && (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
                                setresuid(Nobody, Nobody, Nobody) != 0))
                 _exit(1);
+            for (int i = 0; c.large && i < 2000; ++i)
+                form.grid->AddItem(QString("%1\tCognome %1\t0\tNome %1\t%1").arg(i));
             Script::Clear();
             Script::AnswerSaveDialog(path);
             if (c.asked)
@@ -660,9 +782,9 @@ TEST_F(CsvExportTest, AnExportKeepsWhatTheFileIsToItsUser)
         QStringList expected;
         if (c.asked)
             expected << "Il file " + path + " già esiste. Sei sicuro di volerlo sovrascrivere?";
-        expected << (c.refused ? denied : "I dati sono stati esportati con successo sul file " + path);
+        expected << (c.refusal.isEmpty() ? "I dati sono stati esportati con successo sul file " + path : c.refusal);
         EXPECT_EQ(QString::fromUtf8(shown), expected.join('\n'));
-        EXPECT_EQ(QString::fromUtf8(readAll(path)), QString::fromUtf8(c.refused ? "vecchio" : Expected));
+        EXPECT_EQ(QString::fromUtf8(readAll(path)), QString::fromUtf8(c.refusal.isEmpty() ? Expected : "vecchio"));
         c.check();
     }
     // Nothing else is left anywhere.
@@ -671,7 +793,15 @@ TEST_F(CsvExportTest, AnExportKeepsWhatTheFileIsToItsUser)
                          QDirIterator::Subdirectories);
          it.hasNext();)
         left << it.next().mid(d.size() + 1);
+    left.removeIf([](const QString& name) { return name.startsWith("pieno/zavorra/"); });
     left.sort();
-    EXPECT_EQ(left, QStringList({"a", "a/collegamento.csv", "altrui.csv", "b", "b/ponte.csv", "b/vero.csv", "chiusa",
-                                 "chiusa/aperto.csv", "doppio.csv", "secondo.csv", "solalettura.csv", longName}));
+    QStringList expected{"a", "a/collegamento.csv", "altrui.csv", "b", "b/ponte.csv", "b/vero.csv", "chiusa",
+                         "chiusa/aperto.csv", "doppio.csv", "firmato.csv", "gruppo.csv", "lista.csv", "pieno",
+                         "secondo.csv", "solalettura.csv", longName};
+    if (mounted)
+        expected << "pieno/a.csv" << "pieno/b.csv" << "pieno/solo.csv" << "pieno/zavorra";
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    if (!mounted)
+        GTEST_SKIP() << "the rows on a full disk need a small file system, which cannot be mounted here";
 }

@@ -240,6 +240,10 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
             UserDoubleClick();
     });
     QObject::connect(icon_.get(), &QSystemTrayIcon::messageClicked, icon_.get(), [this] {
+        // Over D-Bus Qt takes a click on any program's notification for one on its balloon; the
+        // balloon there is the program's own notification, which tells its clicks itself.
+        if (dbusTray_)
+            return;
         if (iconPressed_) {
             balloonShown_ = false;   // the click on the icon took the balloon away
             return;

@@ -1,6 +1,7 @@
 // A notification area that comes after the program, or goes while the program lives in it: the
 // program stays within a person's reach, its window shown or listed, or its icon in the area.
 #include "desktop/DesktopFixture.h"
+#include "desktop/NotificationServer.h"
 #include "desktop/StatusNotifierArea.h"
 
 using namespace desktop;
@@ -126,4 +127,32 @@ TEST_F(DesktopTest, ANotificationAreaOverDBusTakesTheIconAndGivesTheWindowBackWh
     ASSERT_TRUE(area.ItemAnswers(icon));
     S().Minimize(main);
     EXPECT_TRUE(WaitFor([&] { return Withdrawn(main); })) << "the window did not go into the icon";
+}
+
+// There the balloon is a desktop notification: a click on it opens the grid, a click on another
+// program's notification does not.
+TEST_F(DesktopTest, OverDBusTheBalloonIsADesktopNotificationOfItsOwn)
+{
+    Open({.tray = false, .bus = true});
+    DeadlineFromToday();
+    StatusNotifierArea area(S().BusAddress());
+    FakeNotificationServer server;
+    ASSERT_TRUE(area.Bus().registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(area.Bus().registerService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(area.StartWatcher());
+    ASSERT_TRUE(area.StartHost());
+    StartShowingMain();
+    ASSERT_TRUE(WaitFor([&] { return !server.notices.empty(); })) << "no balloon";
+    EXPECT_TRUE(server.notices[0].body.contains(QStringLiteral("prossime scadenze")));
+    QString icon;
+    ASSERT_TRUE(WaitFor([&] { return !(icon = area.Items().value(0)).isEmpty(); }));
+
+    emit server.ActionInvoked(7, QStringLiteral("default"));
+    ASSERT_TRUE(area.ItemAnswers(icon));
+    ASSERT_TRUE(S().ProgramAnswers(10000) && S().ProgramAnswers(10000) && S().WindowManagerDone());
+    EXPECT_TRUE(S().WindowsNamed(kGrid).empty()) << "another program's notification opened the grid";
+
+    emit server.ActionInvoked(41, QStringLiteral("default"));   // the server's first notification
+    EXPECT_TRUE(S().WaitForWindow(kGrid)) << "a click on the balloon did not open the grid";
 }

@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
@@ -17,7 +16,7 @@ const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
 // Keeps the icons and hosts that register, each as long as its name is on the bus.
-class Watcher : public QObject, protected QDBusContext {
+class Watcher : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
     Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
@@ -33,16 +32,14 @@ public:
     int protocolVersion() const { return 0; }
 
 public slots:
-    // A bus name (its icon at the usual path), or a path of the caller's.
+    // Qt gives the bus name of its icon, at the usual path.
     void RegisterStatusNotifierItem(const QString& service)
     {
-        const bool path = service.startsWith(QLatin1Char('/'));
-        const QString owner = path ? message().service() : service;
-        const QString item = owner + (path ? service : QStringLiteral("/StatusNotifierItem"));
+        const QString item = service + QStringLiteral("/StatusNotifierItem");
         if (items_.contains(item))
             return;
         items_ << item;
-        names_.addWatchedService(owner);
+        names_.addWatchedService(service);
         emit StatusNotifierItemRegistered(item);
     }
     void RegisterStatusNotifierHost(const QString& service)

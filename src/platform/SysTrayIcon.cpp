@@ -3,6 +3,7 @@
 #include "platform/DesktopNotification.h"
 #include "platform/Forms.h"
 #include "platform/ScriptedMode.h"
+#include "platform/StatusNotifierWatch.h"
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -154,7 +155,7 @@ bool SysTrayIcon::Docked()
         return false;
     if (QWidget* w = xembedIcon())
         return w->windowHandle() && w->windowHandle()->isExposed();
-    return dbusTray_ && QSystemTrayIcon::isSystemTrayAvailable();
+    return dbusTray_ && hostWatch_ && hostWatch_->HostPresent();
 }
 
 SysTrayIcon::~SysTrayIcon()
@@ -234,10 +235,15 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
         iconPressed_ = false;
         if (r == QSystemTrayIcon::Context)
             UserRightClick();
-        else if (r == QSystemTrayIcon::DoubleClick)
+        // A notification area over D-Bus sends a left click, never a double click.
+        else if (r == QSystemTrayIcon::DoubleClick || (r == QSystemTrayIcon::Trigger && dbusTray_))
             UserDoubleClick();
     });
     QObject::connect(icon_.get(), &QSystemTrayIcon::messageClicked, icon_.get(), [this] {
+        // Over D-Bus Qt takes a click on any program's notification for one on its balloon; the
+        // balloon there is the program's own notification, which tells its clicks itself.
+        if (dbusTray_)
+            return;
         if (iconPressed_) {
             balloonShown_ = false;   // the click on the icon took the balloon away
             return;
@@ -265,6 +271,10 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
     qApp->installEventFilter(areaWatch_.get());
     icon_->show();
     dbusTray_ = !xembedIcon() && QSystemTrayIcon::isSystemTrayAvailable();
+    if (dbusTray_) {
+        hostWatch_ = std::make_unique<StatusNotifierWatch>();
+        hostWatch_->Changed = [this] { placeChanged(); };
+    }
     docked_ = true;   // until known otherwise: out of an area, the time starts now
     placeChanged();
 }

@@ -6,6 +6,8 @@
 // notification otherwise; either can be taken back.
 // The icon is made whatever the desktop offers, and follows the notification area: it comes in
 // when an area appears (also late, after the program) and again when a new one replaces it.
+// Over D-Bus (Qt's choice, once per run, when a host is there at the start) it goes into each host
+// that comes; there a left click is what the double click is elsewhere.
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -21,6 +23,7 @@ class QWidget;
 namespace platform {
 
 class DesktopNotification;
+class StatusNotifierWatch;
 
 class SysTrayIcon {
 public:
@@ -76,6 +79,7 @@ private:
     void dropPendingBalloon();
     std::unique_ptr<QSystemTrayIcon> icon_;
     bool dbusTray_ = false;                              // Qt shows the icon over D-Bus, not as a window of its own
+    std::unique_ptr<StatusNotifierWatch> hostWatch_;     // there: whether a host shows it
     QPointer<QWidget> iconWindow_;                       // Qt's window of the icon, while there is one
     std::unique_ptr<QObject> iconWatch_;                 // the mouse on the icon
     std::unique_ptr<QObject> menuUpWatch_;               // right clicks on the icon while its menu is up

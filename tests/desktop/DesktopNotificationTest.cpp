@@ -1,74 +1,24 @@
 // The balloon as a desktop notification, against a notification server of the test's own on a
 // private bus: shown, replaced, clicked, taken back, also before the server has told its id.
 #include "desktop/DesktopSession.h"
+#include "desktop/NotificationServer.h"
 #include "platform/DesktopNotification.h"
 #include <QDBusConnection>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QVariantMap>
 #include <gtest/gtest.h>
 
+using desktop::FakeNotificationServer;
 using desktop::WaitFor;
 using platform::DesktopNotification;
 
 namespace {
-
-class FakeNotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Notice {
-        QString app;
-        uint replaces;
-        QString icon, summary, body;
-        QStringList actions;
-        int timeout;
-    };
-    std::vector<Notice> notices;
-    std::vector<uint> closed;
-
-public slots:
-    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap& /*hints*/, int timeout)
-    {
-        notices.push_back({app, replaces, icon, summary, body, actions, timeout});
-        return replaces ? replaces : ++lastId_;
-    }
-    void CloseNotification(uint id) { closed.push_back(id); }
-
-signals:
-    void ActionInvoked(uint id, const QString& action);
-    void NotificationClosed(uint id, uint reason);
-
-private:
-    uint lastId_ = 40;
-};
-
-// A bus with no service but the ones the test puts on it.
-const char* const kBareBus = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=@DIR@</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 class DesktopNotificationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        QFile config(dir_.path() + QStringLiteral("/bus.conf"));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(QString::fromLatin1(kBareBus).replace(QStringLiteral("@DIR@"), dir_.path()).toUtf8());
-        config.close();
-        address_ = desktop::StartSessionBus(processes_, {}, dir_.path() + QStringLiteral("/bus.log"), config.fileName());
+        address_ = desktop::StartBareSessionBus(processes_, dir_.path(), dir_.path() + QStringLiteral("/bus.log"));
         ASSERT_FALSE(address_.isEmpty()) << "dbus-daemon did not start";
         client_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, QStringLiteral("client")));
         ASSERT_TRUE(client_->isConnected());
@@ -213,4 +163,3 @@ TEST_F(DesktopNotificationTest, OneTheServerClosedIsNotClosedAgain)
     EXPECT_EQ(server_.notices[1].replaces, 0u);
 }
 
-#include "DesktopNotificationTest.moc"

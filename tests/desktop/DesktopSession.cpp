@@ -294,7 +294,7 @@ DesktopSession::DesktopSession(Options options) : options_(options)
         error_ = QStringLiteral("database: ") + schemaError;
         return;
     }
-    if (startDesktop() && options_.accessibility)
+    if (startDesktop() && (options_.accessibility || options_.bus))
         startBus();
 }
 
@@ -377,6 +377,28 @@ QString StartSessionBus(Processes& processes, const QStringList& environment, co
                          QStringLiteral("@FD@"), environment, log);
 }
 
+QString StartBareSessionBus(Processes& processes, const QString& folder, const QString& log)
+{
+    QFile config(folder + QStringLiteral("/bus.conf"));
+    if (!config.open(QIODevice::WriteOnly))
+        return {};
+    config.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)").arg(folder).toUtf8());
+    config.close();
+    return StartSessionBus(processes, {}, log, config.fileName());
+}
+
 bool DesktopSession::startDesktop()
 {
     const QString logs = dir_->path() + QStringLiteral("/");
@@ -420,11 +442,15 @@ void DesktopSession::EndTray()
 
 bool DesktopSession::startBus()
 {
-    busAddress_ = StartSessionBus(processes_, baseEnvironment(), dir_->path() + QStringLiteral("/dbus.log"));
+    const QString log = dir_->path() + QStringLiteral("/dbus.log");
+    busAddress_ = options_.accessibility ? StartSessionBus(processes_, baseEnvironment(), log)
+                                         : StartBareSessionBus(processes_, dir_->path(), log);
     if (busAddress_.isEmpty()) {
         error_ = QStringLiteral("dbus-daemon did not start");
         return false;
     }
+    if (!options_.accessibility)
+        return true;
     // The accessibility bus comes up on the first question for it; the program finds it running.
     QDBusConnection session = QDBusConnection::connectToBus(busAddress_, connectionName("session", display_));
     const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(

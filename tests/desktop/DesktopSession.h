@@ -50,12 +50,16 @@ private:
 // none at all; its address, empty when it did not start.
 QString StartSessionBus(Processes& processes, const QStringList& environment, const QString& log,
                         const QString& configFile = QString());
+// A private session bus with no service on it but the ones the test puts there; its
+// configuration goes into the folder.
+QString StartBareSessionBus(Processes& processes, const QString& folder, const QString& log);
 
 class DesktopSession {
 public:
     struct Options {
         bool accessibility = false;   // a session bus, the accessibility bus, and the program on it
         bool tray = true;             // a notification area from the start
+        bool bus = false;             // a session bus with nothing on it but the test's own services
     };
     explicit DesktopSession(Options options);
     DesktopSession() : DesktopSession(Options{}) {}
@@ -64,6 +68,7 @@ public:
     // Empty when the desktop is up, else what failed.
     QString Error() const { return error_; }
     QString Display() const { return display_; }
+    QString BusAddress() const { return busAddress_; }
 
     // The program's folder: the executable and a new database made from the schema.
     QString DbFile() const;

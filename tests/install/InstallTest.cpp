@@ -70,7 +70,7 @@ TEST_F(InstallTest, TheProgramFolderHoldsTheProgramAndADatabaseThatNoLaterInstal
     EXPECT_EQ(Contacts(), QString());
 }
 
-TEST_F(InstallTest, TheMenuEntryNamesTheInstalledProgram)
+TEST_F(InstallTest, TheMenuEntryNamesTheInstalledProgramWhichWithoutADisplaySaysSoAndEnds)
 {
     ASSERT_NO_FATAL_FAILURE(Install());
     const QString entry = Installed("share/applications/gestione-verbanto.desktop");
@@ -83,6 +83,16 @@ TEST_F(InstallTest, TheMenuEntryNamesTheInstalledProgram)
     EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"%1\"").arg(Program()))) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Icon=") + Installed("share/gestione-verbanto/gestione-verbanto.png")));
     EXPECT_TRUE(QFileInfo::exists(Installed("share/gestione-verbanto/gestione-verbanto.png")));
+
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        noDisplay.remove(QLatin1String(name));
+    const QByteArray database = FileBytes(Database());
+    const Outcome started = RunProgram(Installed("bin/gestione-verbanto"), {}, noDisplay);
+    EXPECT_EQ(started.status, 1);
+    EXPECT_TRUE(started.output.startsWith(QStringLiteral("No display found"))) << started.output.toStdString();
+    EXPECT_EQ(started.output.count(QLatin1Char('\n')), 1) << started.output.toStdString();
+    EXPECT_EQ(FileBytes(Database()), database);
 }
 
 } // namespace

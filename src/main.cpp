@@ -14,10 +14,13 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::printf("No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): running on Qt's offscreen platform.\n");
-        std::fflush(stdout);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Where nobody can see the window, the program does not run on; a platform chosen on purpose
+    // (the tests' offscreen one) is left to Qt.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): start Gestione Verbanto "
+                             "from your desktop session, as the user who uses it.\n");
+        return 1;
     }
     QApplication app(argc, argv);
     // The program lives on in its notification-area icon when no window is visible.

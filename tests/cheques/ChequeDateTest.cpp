@@ -141,7 +141,7 @@ TEST_F(ChequeDateTest, StoredDatesComeBackAsTheyWereAndNullAsksForADate)
 TEST_F(ChequeDateTest, ADayWithoutALocalMidnightIsStoredAsThatDay)
 {
     // Chile moved its clocks from 00:00 to 01:00 on 8 September 2024.
-    UseTimeZone("America/Santiago");
+    ASSERT_NO_FATAL_FAILURE(UseTimeZone("America/Santiago"));
     ASSERT_FALSE(QDateTime(QDate(2024, 9, 8), QTime(0, 0)).isValid()) << "the time zone has no gap here";
     Cheque(4, 2, QStringLiteral("1"), QStringLiteral("20"));
     AddWith([&](frmEditAssegniEmessi& e) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # .ci/run against stub cmake, ctest, dpkg and apt-get: a run where every step passes ends with 0,
 # a run where any one step fails ends non-zero with nothing after that step run. No real build.
+# The checkout's path has a blank, and a sanitized program started with the sanitizer options
+# that .ci/run gives ctest must run: a stub fails when it does not.
 set -euo pipefail
 source_dir=$1
 tmp=$(mktemp -d)
@@ -11,13 +13,17 @@ readme_command=$(sed -n '/^## Build and run every test/,/^## /{/^(dpkg -s /p}' "
 [[ -n $readme_command ]] || { echo "no test command in README.md"; exit 1; }
 grep -qxF -- "$readme_command" "$source_dir/.ci/run" || { echo "README command not in .ci/run"; exit 1; }
 
-mkdir -p "$tmp/tree/.ci" "$tmp/bin"
-cp "$source_dir/.ci/run" "$tmp/tree/.ci/run"
-cp "$source_dir/.ci/lsan.supp" "$tmp/tree/.ci/"
+tree="$tmp/a tree"
+mkdir -p "$tree/.ci" "$tmp/bin"
+cp "$source_dir/.ci/run" "$tree/.ci/run"
+cp "$source_dir/.ci/lsan.supp" "$tree/.ci/"
+echo 'int main() {}' | g++ -fsanitize=address,undefined -x c++ - -o "$tmp/sanitized"
+: > "$tmp/sanitized.log"
 # Each call is logged; the call numbered FAIL_AT fails.
 cat > "$tmp/bin/stub" <<'STUB'
 #!/usr/bin/env bash
 echo "$(basename "$0") $*" >> "$STUB_LOG"
+if [[ -n ${LSAN_OPTIONS:-}${ASAN_OPTIONS:-}${UBSAN_OPTIONS:-} ]] && ! "$SANITIZED" 2>> "$SANITIZED_LOG"; then exit 1; fi
 [[ $(wc -l < "$STUB_LOG") -ne ${FAIL_AT:-0} ]]
 STUB
 chmod +x "$tmp/bin/stub"
@@ -26,12 +32,13 @@ for tool in cmake ctest dpkg apt-get; do ln -s stub "$tmp/bin/$tool"; done
 run() { # FAIL_AT; prints the exit code and the number of calls
   : > "$tmp/log"
   local rc=0
-  STUB_LOG=$tmp/log FAIL_AT=$1 PATH="$tmp/bin:$PATH" bash "$tmp/tree/.ci/run" > /dev/null 2>&1 || rc=$?
+  env -u LSAN_OPTIONS -u ASAN_OPTIONS -u UBSAN_OPTIONS STUB_LOG="$tmp/log" FAIL_AT="$1" SANITIZED="$tmp/sanitized" \
+    SANITIZED_LOG="$tmp/sanitized.log" PATH="$tmp/bin:$PATH" bash "$tree/.ci/run" > /dev/null 2>&1 || rc=$?
   echo "$rc $(wc -l < "$tmp/log")"
 }
 
 read -r rc steps <<< "$(run 0)"
-[[ $rc -eq 0 ]] || { echo "all steps pass, yet exit $rc"; cat "$tmp/log"; exit 1; }
+[[ $rc -eq 0 ]] || { echo "all steps pass, yet exit $rc"; cat "$tmp/log" "$tmp/sanitized.log"; exit 1; }
 # Call 1 is dpkg -s: its failure is answered by installing, so every later call is a step.
 for ((fail = 2; fail <= steps; fail++)); do
   read -r rc calls <<< "$(run "$fail")"

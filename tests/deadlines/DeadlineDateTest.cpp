@@ -222,7 +222,7 @@ TEST_F(DeadlineDateTest, AStoredDateTheUserLeavesAloneIsWrittenBackAsItWas)
 TEST_F(DeadlineDateTest, ADayWithoutALocalMidnightIsStoredAsThatDay)
 {
     // Chile moved its clocks from 00:00 to 01:00 on 8 September 2024.
-    UseTimeZone("America/Santiago");
+    ASSERT_NO_FATAL_FAILURE(UseTimeZone("America/Santiago"));
     ASSERT_FALSE(QDateTime(QDate(2024, 9, 8), QTime(0, 0)).isValid()) << "the time zone has no gap here";
     Deadline(1, QStringLiteral("2024-06-01"), QStringLiteral("0"), QStringLiteral("'prima'"));
     Start();

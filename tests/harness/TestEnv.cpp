@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QTimeZone>
 #include <QWidget>
 #include <ctime>
 
@@ -140,6 +141,7 @@ QString VerbantoTest::TypeAndHex(const QString& text)
 
 void VerbantoTest::UseTimeZone(const char* zone)
 {
+    ASSERT_TRUE(QTimeZone(zone).isValid()) << "no time-zone data for " << zone << " on this system (the tzdata package)";
     qputenv("TZ", zone);
     tzset();
 }

@@ -34,6 +34,7 @@ protected:
     // A text as SQLite gives a stored text's type and bytes ("select typeof(c) || ':' || hex(c)").
     static QString TypeAndHex(const QString& text);
     // The process's local time zone from now on; set before any date is computed.
+    // Fails, naming the zone, where the system has no data for it.
     static void UseTimeZone(const char* zone);
 
     // Messages shown so far.

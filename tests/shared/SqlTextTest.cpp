@@ -59,7 +59,7 @@ TEST_F(SqlTextTest, FormattaDataWritesStoredDateText)
 TEST_F(SqlTextTest, FormattaDataWritesEveryDayOfEveryTimeZone)
 {
     // Chile moved its clocks from 00:00 to 01:00 on 8 September 2024: that day has no midnight.
-    UseTimeZone("America/Santiago");
+    ASSERT_NO_FATAL_FAILURE(UseTimeZone("America/Santiago"));
     ASSERT_FALSE(QDateTime(QDate(2024, 9, 8), QTime(0, 0)).isValid()) << "the time zone has no gap here";
     EXPECT_EQ(FormattaData(QDate(2024, 9, 8)), "2024-09-08 00:00:00");
     EXPECT_EQ(FormattaData(Variant("08/09/2024")), "2024-09-08 00:00:00");

@@ -74,3 +74,77 @@ TEST_F(DesktopTest, TheFirstBalloonWaitsForTheIconAWhileThenShowsWhereItCan)
     EXPECT_TRUE(WaitFor([&] { return S().Balloon().id != 0; })) << "no balloon at the icon";
     EXPECT_TRUE(Iconic(main));
 }
+
+namespace {
+
+// What the user chose from the icon's menu, still waiting when the area ends or restarts.
+enum class Chosen { Open, Grid, ExitThenNo };
+struct AreaCase {
+    Chosen chosen;
+    bool restarted;   // a new panel comes at once
+};
+
+class AreaUnderTheMenuTest : public DesktopTest, public ::testing::WithParamInterface<AreaCase> {};
+
+std::string CaseName(const ::testing::TestParamInfo<AreaCase>& info)
+{
+    const char* chosen[] = {"Open", "Grid", "ExitThenNo"};
+    return std::string(chosen[static_cast<int>(info.param.chosen)]) + (info.param.restarted ? "AreaRestarted" : "AreaEnded");
+}
+void PrintTo(const AreaCase& c, std::ostream* out) { *out << static_cast<int>(c.chosen) << (c.restarted ? " restarted" : " ended"); }
+
+} // namespace
+
+TEST_P(AreaUnderTheMenuTest, WhatWasChosenGoesOnAndTheProgramRunsOn)
+{
+    const AreaCase c = GetParam();
+    Open();
+    DeadlineFromToday();
+    ASSERT_TRUE(S().StartProgram({QStringLiteral("-minimized")}));
+    ASSERT_TRUE(WaitFor([&] { return S().Balloon().id != 0; })) << "no balloon";
+    ASSERT_TRUE(RightClickIcon()) << "no menu";
+    // What waits while the area goes: the menu itself, the grid or the exit question it opened.
+    unsigned long waiting = S().PopupMenu().id;
+    if (c.chosen == Chosen::Grid) {
+        S().Key(QStringLiteral("Down Down Return"));
+        ASSERT_TRUE(S().WaitForWindow(kGrid));
+        waiting = S().WindowsNamed(kGrid).front().id;
+    } else if (c.chosen == Chosen::ExitThenNo) {
+        S().Key(QStringLiteral("Up Return"));
+        ASSERT_TRUE(S().WaitForWindow(QStringLiteral("Gestione Verbanto"))) << "no exit question";
+        waiting = S().WindowsNamed(QStringLiteral("Gestione Verbanto")).front().id;
+    }
+    S().EndTray();
+    if (c.restarted) {
+        ASSERT_TRUE(S().StartTray());
+        ASSERT_TRUE(WaitFor([&] { return S().TrayIcon().id != 0; })) << "the icon did not come into the new area";
+    }
+    // The program has seen the area go (a ping comes after it).
+    ASSERT_TRUE(S().ProgramAnswers(10000, c.chosen == Chosen::Open && c.restarted ? 0 : waiting));
+
+    if (c.chosen == Chosen::Open) {
+        // A new area takes the keyboard, and the menu goes with it: the user asks again.
+        if (c.restarted) {
+            ASSERT_TRUE(RightClickIcon()) << "no menu from the icon in the new area";
+        }
+        S().Key(QStringLiteral("Down Return"));
+        EXPECT_TRUE(S().WaitForWindow(kMain)) << "\"Apri\" did not show the main window";
+    } else {
+        S().Activate(waiting);
+        S().Key(c.chosen == Chosen::Grid ? QStringLiteral("alt+F4") : QStringLiteral("alt+n"));
+        EXPECT_TRUE(WaitFor([&] { return !Visible(waiting); })) << "the window chosen from the menu stayed";
+    }
+    ASSERT_TRUE(S().ProgramAnswers(10000));
+    ASSERT_TRUE(S().ProgramRunning()) << "the program ended, status " << S().ProgramStatus();
+    // Within reach: its icon in the new area, or its window when there is none.
+    if (c.restarted)
+        EXPECT_TRUE(RightClickIcon()) << "no menu from the icon in the new area";
+    else
+        EXPECT_TRUE(WaitFor([&] { return MainWindow().id != 0; })) << "the window stayed hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P(NotificationArea, AreaUnderTheMenuTest,
+                         ::testing::Values(AreaCase{Chosen::Open, false}, AreaCase{Chosen::Open, true},
+                                           AreaCase{Chosen::Grid, false}, AreaCase{Chosen::Grid, true},
+                                           AreaCase{Chosen::ExitThenNo, false}, AreaCase{Chosen::ExitThenNo, true}),
+                         CaseName);

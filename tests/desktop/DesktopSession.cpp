@@ -591,6 +591,16 @@ void DesktopSession::PauseTray(bool paused)
         kill(tray_, paused ? SIGSTOP : SIGCONT);
 }
 
+bool DesktopSession::WithinReach()
+{
+    if (TrayIcon().id || !x_->Listed(windowClass()).empty())
+        return true;
+    for (const WindowInfo& w : ProgramWindows())
+        if (!w.overrideRedirect && !w.embedded)
+            return true;
+    return false;
+}
+
 WindowInfo DesktopSession::TrayIcon()
 {
     for (const WindowInfo& w : ProgramWindows())

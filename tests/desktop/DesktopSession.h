@@ -102,9 +102,14 @@ public:
     // A notification area comes (false when it did not), or goes as a panel that ends.
     bool StartTray();
     void EndTray();
+    bool TrayRunning() { return tray_ > 0 && processes_.Running(tray_); }
     // The window manager comes again (false when it did not), or ends.
     bool StartWindowManager();
     void EndWindowManager();
+
+    // Whether a person can reach the program: a window of its is shown or in the window manager's
+    // list, or its icon is in a notification area.
+    bool WithinReach();
 
     // The program's icon in the notification area, its balloon, a balloon anywhere on the screen,
     // an open popup menu (id 0 when none).

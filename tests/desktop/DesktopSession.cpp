@@ -420,7 +420,8 @@ void DesktopSession::EndTray()
 bool DesktopSession::StartWindowManager()
 {
     windowManager_ = processes_.Start({QStringLiteral("openbox")}, baseEnvironment(), dir_->path() + QStringLiteral("/openbox.log"));
-    return WaitFor([&] { return x_->SelectionOwned(QStringLiteral("WM_S0")); });
+    // Up once it answers: a window mapped while it still takes over the screen may never show.
+    return WaitFor([&] { return x_->SelectionOwned(QStringLiteral("WM_S0")) && WindowManagerDone(250); });
 }
 
 void DesktopSession::EndWindowManager()

@@ -9,8 +9,9 @@
 // An exit is confirmed when the exit question was on the screen (told from the other boxes with
 // its caption by its text, read over the accessibility bus), the robot's own input gave it "Sì"
 // and the question went: a key or text while the question had the keyboard (its window the active
-// one), or a click on its "Sì" with none of the program's windows over it. The same seed makes the
-// same decisions given the same windows on the screen.
+// one), or a click on its "Sì" with none of the program's windows over it; for a box with "Sì" and
+// "No" whose text the accessibility bus does not give, the program's end after such a "Sì". The
+// same seed makes the same decisions given the same windows on the screen.
 //
 // More or other seeds, longer:
 //   VERBANTO_ROBOT_SEEDS=5,6,7 VERBANTO_ROBOT_SECONDS=600 test_desktop --gtest_filter='*Robot*'
@@ -135,6 +136,10 @@ private:
         unsigned long box = 0;
         QRect yes, no;
         bool keyboard = false, noFocused = false;
+        // A box with "Sì" and "No" whose text accessibility does not give (Qt's bridge now and
+        // then hands out a box's text label as a null object): it may be the exit question. Its
+        // "Sì" confirms the exit when the program then ends.
+        bool unread = false;
     };
     Question ExitQuestion();
     // What input given now answers to that question.
@@ -430,10 +435,13 @@ RobotTest::Question RobotTest::ExitQuestion()
     if (!BoxShown())
         return {};
     // Other boxes have the same caption: the question is the one with its text.
+    Question unread;
     for (const auto& window : S().AccessibleWindows(kBoxTitle)) {
         Question q;
-        bool asks = false;
+        bool asks = false, text = false;
         for (const DesktopSession::Accessible& a : window) {
+            if (a.role == QLatin1String("label") && !a.name.isEmpty())
+                text = true;
             if (a.role == QLatin1String("label") && a.name == kExitQuestion)
                 asks = true;
             else if (a.role == QLatin1String("push button") && a.name == QStringLiteral("Sì"))
@@ -441,7 +449,8 @@ RobotTest::Question RobotTest::ExitQuestion()
             else if (a.role == QLatin1String("push button") && a.name == QLatin1String("No"))
                 q.no = a.place, q.noFocused = a.focused;
         }
-        if (!asks)
+        q.unread = !text && !q.yes.isEmpty() && !q.no.isEmpty();
+        if (!asks && !q.unread)
             continue;
         for (const WindowInfo& w : S().WindowsNamed(kBoxTitle))
             if (w.geometry == window.front().place)
@@ -451,9 +460,11 @@ RobotTest::Question RobotTest::ExitQuestion()
         // Keys reach it only while the window manager has it active (the keyboard may be in another
         // box with the same caption), and no menu holds them.
         q.keyboard = S().ActiveWindow() == q.box && !S().PopupMenu().id;
-        return q;
+        if (!q.unread)
+            return q;
+        unread = q;
     }
-    return {};
+    return unread;
 }
 
 RobotTest::Answer RobotTest::KeyAnswer(const Question& q, const QString& key)
@@ -522,6 +533,14 @@ void RobotTest::Press(const QString& key, const Question& q)
 
 void RobotTest::Confirm(const Question& q)
 {
+    if (q.unread) {
+        // Only the program's end tells that it was the exit question.
+        if (WaitFor([&] { return !S().ProgramRunning(); }, kAnswerMs)) {
+            confirmed_ = true;
+            Note(QStringLiteral("the program ended after a Sì to a box whose text could not be read: the exit question"));
+        }
+        return;
+    }
     if (WaitFor([&] { return !S().ProgramRunning() || !Visible(q.box); }, kAnswerMs)) {
         confirmed_ = true;
         Note(QStringLiteral("the exit question answered Sì"));

@@ -219,7 +219,9 @@ public:
             w->setProperty(kBlocked, false);
             break;
         case QEvent::WindowStateChange:
-            if (!reshowing && (static_cast<QWindowStateChangeEvent*>(ev)->oldState() & Qt::WindowMinimized) &&
+            // A change sent by hand may come as a plain event, which does not tell the state it left.
+            if (auto* change = dynamic_cast<QWindowStateChangeEvent*>(ev);
+                change && !reshowing && (change->oldState() & Qt::WindowMinimized) &&
                 !(w->windowState() & Qt::WindowMinimized) && isWaiting(w) && !hiddenBeneath(w).empty())
                 queueBackWithHidden(w);
             [[fallthrough]];

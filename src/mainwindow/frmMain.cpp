@@ -429,8 +429,9 @@ void frmMain::SysTray_LeftButtonDblClick()
 
 void frmMain::SysTray_AreaGone()
 {
-    // The icon is nowhere to be clicked: a window hidden in it comes back, with what waits over it.
-    if (Loaded() && !Visible())
+    // The icon is nowhere to be clicked: a window hidden in it comes back, with what waits over it
+    // (but not on its way out).
+    if (!gExiting && Loaded() && !Visible())
         ResumeNext([&] { RestoreWindow(); });
 }
 

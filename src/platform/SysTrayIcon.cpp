@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -20,6 +21,10 @@
 namespace platform {
 
 namespace {
+// What the icon decides (in an area or not, where a balloon shows or why it waits), silent unless
+// asked for: QT_LOGGING_RULES="verbanto.tray.debug=true".
+Q_LOGGING_CATEGORY(lcTray, "verbanto.tray", QtWarningMsg)
+
 std::optional<bool>& availableOverride()
 {
     static std::optional<bool> v;
@@ -94,32 +99,41 @@ public:
                icon.contains(mouse->globalPosition().toPoint());
     }
 };
-// Qt makes the icon's window anew for each notification area that comes, and ends it when the
-// area goes: whatever happens to such a window, or to its exposure (the area took it in), the
-// icon's place may have changed.
+// Follows the notification area as Qt itself does: Qt's X11 platform tells when an area comes,
+// goes or takes the place of another, and Qt then ends the icon's window and makes a new one for
+// the new area. A window is in the area once the area shows it (exposes it), a moment after.
 class AreaWatch : public QObject {
+    Q_OBJECT
 public:
     explicit AreaWatch(std::function<void()> changed) : changed_(std::move(changed)) {}
-    bool eventFilter(QObject* o, QEvent* ev) override
+    // Whether the platform tells of the area (X11 does; a tray over D-Bus is Qt's own business).
+    bool followArea()
     {
-        switch (ev->type()) {
-        case QEvent::Show:
-        case QEvent::Hide:
-            if (o->isWidgetType() && o->objectName() == QLatin1String("QSystemTrayIconSys"))
-                queue();
-            break;
-        case QEvent::Expose:
-            if (auto* w = qobject_cast<QWindow*>(o); w && w->objectName().startsWith(QLatin1String("QSystemTrayIconSys")))
-                queue();
-            break;
-        default:
-            break;
-        }
+        // Qt's platform object is a QObject, its one base, but Qt declares it only in headers it
+        // keeps to itself.
+        auto* platform = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+        if (!platform || platform->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") < 0)
+            return false;
+        return connect(platform, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(areaChanged()));
+    }
+    // The icon's window in an area: whether the area still shows it.
+    void watch(QWidget* iconWindow)
+    {
+        iconWindow->installEventFilter(this);
+        if (QWindow* handle = iconWindow->windowHandle())
+            handle->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::Expose || ev->type() == QEvent::Show || ev->type() == QEvent::Hide)
+            areaChanged();
         return false;
     }
-private:
-    // Once Qt is done with the event (a window shown is exposed after it).
-    void queue()
+
+public slots:
+    // Once Qt is done: its own handling of the area ends or makes the icon's window, and a window
+    // shown is exposed after it.
+    void areaChanged()
     {
         if (!queued_) {
             queued_ = true;
@@ -129,6 +143,8 @@ private:
             });
         }
     }
+
+private:
     std::function<void()> changed_;
     bool queued_ = false;
 };
@@ -164,10 +180,17 @@ SysTrayIcon::~SysTrayIcon()
         notice_->Close();
     if (icon_) {
         icon_->disconnect();
-        // The exit may be chosen from the icon's own menu: its window is then still taking the
-        // click that led here, and goes only once that is done (hiding it would delete it now).
+        // The exit may come from a gesture of the icon's: whatever Qt still delivers to it finds it.
         icon_.release()->deleteLater();
     }
+}
+
+void SysTrayIcon::later(void (SysTrayIcon::*gesture)())
+{
+    QTimer::singleShot(0, qApp, [this, gesture, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired())
+            (this->*gesture)();
+    });
 }
 
 bool SysTrayIcon::fire(const std::function<void()>& handler)
@@ -193,8 +216,10 @@ QWidget* SysTrayIcon::xembedIcon()
         if (w->objectName() != QLatin1String("QSystemTrayIconSys") || !w->isVisible())
             continue;
         if (!iconWatch_)
-            iconWatch_ = std::make_unique<IconMouseWatch>(iconPressed_, [this] { UserRightClick(); });
+            iconWatch_ = std::make_unique<IconMouseWatch>(iconPressed_, [this] { later(&SysTrayIcon::UserRightClick); });
         w->installEventFilter(iconWatch_.get());
+        if (areaWatch_)
+            static_cast<AreaWatch*>(areaWatch_.get())->watch(w);
         iconWindow_ = w;
         break;
     }
@@ -207,6 +232,7 @@ void SysTrayIcon::placeChanged()
     if (docked == docked_)
         return;
     docked_ = docked;
+    qCDebug(lcTray) << (docked ? "in a notification area" : "out of every notification area");
     if (docked) {
         goneTimer_->stop();
         if (pendingBalloon_) {
@@ -234,10 +260,10 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(), [this](QSystemTrayIcon::ActivationReason r) {
         iconPressed_ = false;
         if (r == QSystemTrayIcon::Context)
-            UserRightClick();
+            later(&SysTrayIcon::UserRightClick);
         // A notification area over D-Bus sends a left click, never a double click.
         else if (r == QSystemTrayIcon::DoubleClick || (r == QSystemTrayIcon::Trigger && dbusTray_))
-            UserDoubleClick();
+            later(&SysTrayIcon::UserDoubleClick);
     });
     QObject::connect(icon_.get(), &QSystemTrayIcon::messageClicked, icon_.get(), [this] {
         // Over D-Bus Qt takes a click on any program's notification for one on its balloon; the
@@ -248,13 +274,19 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
             balloonShown_ = false;   // the click on the icon took the balloon away
             return;
         }
-        UserClickBalloon();
+        later(&SysTrayIcon::UserClickBalloon);
     });
+    // Told again every few seconds while the icon stays out: a window hidden meanwhile (or one
+    // that could not come back at the last time) is out of reach as well.
     goneTimer_ = std::make_unique<QTimer>();
-    goneTimer_->setSingleShot(true);
     goneTimer_->setInterval(kAreaGoneMs);
     QObject::connect(goneTimer_.get(), &QTimer::timeout, goneTimer_.get(), [this] {
-        if (!Docked() && AreaGone)
+        if (Docked()) {
+            goneTimer_->stop();
+            return;
+        }
+        qCDebug(lcTray) << "the notification area is gone";
+        if (AreaGone)
             Dispatch(AreaGone);
     });
     balloonTimer_ = std::make_unique<QTimer>();
@@ -264,17 +296,21 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
         // Where nothing can show it yet, it goes on waiting for the icon.
         if (pendingBalloon_ && pendingBalloon_())
             pendingBalloon_ = nullptr;
+        else if (pendingBalloon_)
+            qCDebug(lcTray) << "the balloon waits for the icon: neither an area nor a notification server shows it";
     });
-    // Watched before it shows: the window Qt makes for it comes now when a notification area
-    // is there, else when one appears.
-    areaWatch_ = std::make_unique<AreaWatch>([this] { placeChanged(); });
-    qApp->installEventFilter(areaWatch_.get());
+    // Followed before it shows: the window Qt makes for it comes now when a notification area is
+    // there, else when one appears.
+    auto areaWatch = std::make_unique<AreaWatch>([this] { placeChanged(); });
+    const bool followed = areaWatch->followArea();
+    areaWatch_ = std::move(areaWatch);
     icon_->show();
     dbusTray_ = !xembedIcon() && QSystemTrayIcon::isSystemTrayAvailable();
     if (dbusTray_) {
         hostWatch_ = std::make_unique<StatusNotifierWatch>();
         hostWatch_->Changed = [this] { placeChanged(); };
     }
+    qCDebug(lcTray) << "icon made:" << (dbusTray_ ? "over D-Bus" : followed ? "an X11 window, the area followed" : "an X11 window");
     docked_ = true;   // until known otherwise: out of an area, the time starts now
     placeChanged();
 }
@@ -287,12 +323,13 @@ bool SysTrayIcon::notify(const QString& title, const QString& lines, int kind)
         return false;
     if (!notice_) {
         notice_ = std::make_unique<DesktopNotification>();
-        notice_->Clicked = [this] { UserClickBalloon(); };
+        notice_->Clicked = [this] { later(&SysTrayIcon::UserClickBalloon); };
     }
     const QString iconName = kind == 2 ? QStringLiteral("dialog-warning")
                              : kind == 3 ? QStringLiteral("dialog-error")
                                          : QStringLiteral("dialog-information");
     notice_->Show(App::Title(), title, lines, iconName, kBalloonTimeoutMs);
+    qCDebug(lcTray) << "balloon shown as a desktop notification";
     return true;
 }
 
@@ -319,8 +356,10 @@ void SysTrayIcon::ShowBalloon(const QString& text, const QString& title, int kin
                                                                           : QSystemTrayIcon::Information;
     // Over D-Bus Qt would send a desktop notification it can't take back: the program sends its own.
     if (dbusTray_) {
-        if (!notify(title, lines, kind))
+        if (!notify(title, lines, kind)) {
+            qCDebug(lcTray) << "balloon shown by Qt over D-Bus";
             icon_->showMessage(title, lines, qtKind, kBalloonTimeoutMs);
+        }
         return;
     }
     // Qt's balloon at the icon's window. Until a notification area has taken the icon in (at
@@ -330,13 +369,16 @@ void SysTrayIcon::ShowBalloon(const QString& text, const QString& title, int kin
     pendingBalloon_ = [this, title, lines, kind, qtKind] {
         if (!xembedIcon())
             return notify(title, lines, kind);
+        qCDebug(lcTray) << "balloon shown at the icon" << (Docked() ? "in its area" : "out of an area");
         icon_->showMessage(title, lines, qtKind, kBalloonTimeoutMs);
         return true;
     };
-    if (Docked())
+    if (Docked()) {
         std::exchange(pendingBalloon_, nullptr)();
-    else
+    } else {
+        qCDebug(lcTray) << "the balloon waits for the icon to be in an area";
         balloonTimer_->start();
+    }
 }
 
 void SysTrayIcon::HideBalloon()
@@ -376,3 +418,5 @@ void SysTrayIcon::UserClickBalloon()
 }
 
 } // namespace platform
+
+#include "SysTrayIcon.moc"

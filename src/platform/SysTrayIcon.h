@@ -69,6 +69,10 @@ public:
     static void setAvailable(std::optional<bool> available);
 
 private:
+    // Qt tells of a gesture from inside an event of the icon's window or balloon, and ends that
+    // window when the notification area goes or changes, also while a handler waits on a window it
+    // opened: the gesture is handled from the event loop, once Qt is done with that event.
+    void later(void (SysTrayIcon::*gesture)());
     // Runs a gesture's handler; false when the icon went meanwhile.
     bool fire(const std::function<void()>& handler);
     QWidget* xembedIcon();
@@ -85,7 +89,7 @@ private:
     std::unique_ptr<QObject> menuUpWatch_;               // right clicks on the icon while its menu is up
     std::unique_ptr<DesktopNotification> notice_;        // the balloon as a desktop notification
     std::optional<bool> noticeServer_;                   // whether the desktop has a notification server
-    std::unique_ptr<QObject> areaWatch_;                 // the icon's window coming, going, taken in
+    std::unique_ptr<QObject> areaWatch_;                 // the notification area, and the icon's window in it
     bool docked_ = false;
     std::unique_ptr<QTimer> goneTimer_;                  // how long the icon may stay out of an area
     std::function<bool()> pendingBalloon_;              // the balloon that waits for the icon: shows it where it can

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -15,6 +16,7 @@
 #if defined(VERBANTO_XCB) && QT_CONFIG(xcb)
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 #define VERBANTO_X11 1
 #endif
@@ -28,6 +30,11 @@ std::vector<QPointer<QWidget>>& waiting()
 {
     static std::vector<QPointer<QWidget>> v;
     return v;
+}
+
+bool isWaiting(const QWidget* w)
+{
+    return std::any_of(waiting().begin(), waiting().end(), [w](const QPointer<QWidget>& p) { return p == w; });
 }
 
 void forget(QWidget* w)
@@ -61,24 +68,39 @@ private:
 };
 
 #ifdef VERBANTO_X11
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
 // The window's WM_STATE as its window manager keeps it: -1 when there is none, else 0 withdrawn,
 // 1 normal, 3 minimised.
 long wmState(xcb_connection_t* c, xcb_window_t window)
 {
-    static const xcb_atom_t atom = [c] {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 8, "WM_STATE"), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(r);
-        return a;
-    }();
-    if (atom == XCB_ATOM_NONE)
+    static const xcb_atom_t wmStateAtom = atom(c, "WM_STATE");
+    if (wmStateAtom == XCB_ATOM_NONE)
         return -1;
-    xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, atom, 0, 1), nullptr);
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmStateAtom, wmStateAtom, 0, 1), nullptr);
     const long state = r && r->format == 32 && xcb_get_property_value_length(r) >= 4
                            ? long(*static_cast<const uint32_t*>(xcb_get_property_value(r)))
                            : -1;
     std::free(r);
     return state;
+}
+
+// Whether a window manager runs: it holds the selection WM_S0 (the program's windows are on the
+// display's first screen, the one screen of a desktop however many monitors it has).
+bool windowManagerRuns(xcb_connection_t* c)
+{
+    static const xcb_atom_t selection = atom(c, "WM_S0");
+    xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const bool owned = r && r->owner != XCB_WINDOW_NONE;
+    std::free(r);
+    return owned;
 }
 #endif
 
@@ -95,6 +117,14 @@ void hideUntilWithdrawn(QWidget* w)
     const auto window = static_cast<xcb_window_t>(w->internalWinId());
     if (c && window && wmState(c, window) > 0) {   // only a window manager writes WM_STATE
         w->hide();
+        if (!windowManagerRuns(c)) {
+            // The window manager that wrote them has gone, and nobody takes its marks off the
+            // window: the next one would take it for minimised still, and hide it again.
+            xcb_delete_property(c, window, atom(c, "WM_STATE"));
+            xcb_delete_property(c, window, atom(c, "_NET_WM_STATE"));
+            xcb_flush(c);
+            return;
+        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         while (wmState(c, window) > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -129,6 +159,39 @@ void queueBringToFront()
     });
 }
 
+void bringToFront(QWidget* anewFrom);
+
+// The hidden windows a waiting window is over, the outermost first. Only the main window hides
+// itself (into the notification icon, when minimised), and a waiting window over it may come back
+// without it by the window manager's hand.
+std::vector<QWidget*> hiddenBeneath(QWidget* w)
+{
+    std::vector<QWidget*> hidden;
+    for (QWindow* under = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr; under;
+         under = under->transientParent())
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == under && !top->isVisible() && dynamic_cast<FormWindow*>(top))
+                hidden.insert(hidden.begin(), top);
+    return hidden;
+}
+
+// A waiting window came back from minimised (the window manager's list, say) while the window it
+// waits over stayed hidden: that window comes back with it, and what waits over it is shown anew on
+// top, so that the window manager keeps them together again.
+void queueBackWithHidden(QWidget* w)
+{
+    QTimer::singleShot(0, w, [w] {
+        const std::vector<QWidget*> hidden = hiddenBeneath(w);
+        if (hidden.empty())
+            return;
+        for (QWidget* h : hidden) {
+            h->setWindowState(h->windowState() & ~Qt::WindowMinimized);
+            h->show();
+        }
+        bringToFront(w);
+    });
+}
+
 class ModalWatch : public QObject {
 public:
     using QObject::QObject;
@@ -155,8 +218,14 @@ public:
         case QEvent::WindowUnblocked:
             w->setProperty(kBlocked, false);
             break;
-        case QEvent::WindowActivate:
         case QEvent::WindowStateChange:
+            // A change sent by hand may come as a plain event, which does not tell the state it left.
+            if (auto* change = dynamic_cast<QWindowStateChangeEvent*>(ev);
+                change && !reshowing && (change->oldState() & Qt::WindowMinimized) &&
+                !(w->windowState() & Qt::WindowMinimized) && isWaiting(w) && !hiddenBeneath(w).empty())
+                queueBackWithHidden(w);
+            [[fallthrough]];
+        case QEvent::WindowActivate:
             // A window under a waiting one came back (from the window manager's list, a click, the
             // icon): the one it waits for comes along, on top, even from minimised.
             if (blocked(w) && !(w->windowState() & Qt::WindowMinimized) && !waiting().empty())
@@ -224,7 +293,12 @@ bool RunDialog(QDialog* dialog, const std::function<void(QDialog&)>& read)
     return answered;
 }
 
-void BringWaitingToFront()
+void BringWaitingToFront() { bringToFront(nullptr); }
+
+namespace {
+
+// As BringWaitingToFront; anewFrom and every waiting window after it are shown anew in any case.
+void bringToFront(QWidget* anewFrom)
 {
     forget(nullptr);
     std::vector<QPointer<QWidget>> windows = waiting();
@@ -233,7 +307,8 @@ void BringWaitingToFront()
     if (windows.empty())
         return;
     const auto minimised = [](const QPointer<QWidget>& w) { return (w->windowState() & Qt::WindowMinimized) != 0; };
-    const auto firstMinimised = std::find_if(windows.begin(), windows.end(), minimised);
+    const auto firstMinimised = std::find_if(windows.begin(), windows.end(),
+                                             [&](const QPointer<QWidget>& w) { return w == anewFrom || minimised(w); });
     // A window minimised with the one it belongs to, which was hidden meanwhile, is shown anew:
     // the window manager learns again which window it belongs to, and minimises the two together
     // next time. Every waiting window after it is shown anew too, in order: a window shown again
@@ -255,6 +330,8 @@ void BringWaitingToFront()
     if (QWidget* innermost = windows.back())
         innermost->activateWindow();
 }
+
+} // namespace
 
 bool DialogWaiting()
 {

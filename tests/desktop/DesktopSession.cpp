@@ -417,8 +417,7 @@ bool DesktopSession::startDesktop()
         error_ = QStringLiteral("no connection to ") + display_;
         return false;
     }
-    processes_.Start({QStringLiteral("openbox")}, baseEnvironment(), logs + QStringLiteral("openbox.log"));
-    if (!WaitFor([&] { return !x_->NumberProperty(0, QStringLiteral("_NET_SUPPORTING_WM_CHECK")).empty(); })) {
+    if (!StartWindowManager()) {
         error_ = QStringLiteral("openbox did not start");
         return false;
     }
@@ -438,6 +437,19 @@ bool DesktopSession::StartTray()
 void DesktopSession::EndTray()
 {
     processes_.End(std::exchange(tray_, -1));
+}
+
+bool DesktopSession::StartWindowManager()
+{
+    windowManager_ = processes_.Start({QStringLiteral("openbox")}, baseEnvironment(), dir_->path() + QStringLiteral("/openbox.log"));
+    // Up once it answers: a window mapped while it still takes over the screen may never show.
+    return WaitFor([&] { return x_->SelectionOwned(QStringLiteral("WM_S0")) && WindowManagerDone(250); });
+}
+
+void DesktopSession::EndWindowManager()
+{
+    processes_.End(std::exchange(windowManager_, -1));
+    WaitFor([&] { return !x_->SelectionOwned(QStringLiteral("WM_S0")); });
 }
 
 bool DesktopSession::startBus()
@@ -474,7 +486,7 @@ void DesktopSession::Sql(const QString& statement)
     c.Execute(statement);
 }
 
-bool DesktopSession::StartProgram(const QStringList& arguments)
+bool DesktopSession::StartProgram(const QStringList& arguments, const QStringList& environment)
 {
     QString exe = otherProgram_;
     if (exe.isEmpty()) {
@@ -482,7 +494,7 @@ bool DesktopSession::StartProgram(const QStringList& arguments)
         if (!QFile::exists(exe) && !QFile::copy(QStringLiteral(VERBANTO_PROGRAM), exe))
             return false;
     }
-    QStringList env = baseEnvironment();
+    QStringList env = baseEnvironment() + environment;
     if (options_.accessibility)
         env << QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
     // In its own folder: whatever a user types as a relative path lands there.
@@ -604,6 +616,16 @@ void DesktopSession::PauseTray(bool paused)
 {
     if (tray_ > 0)
         kill(tray_, paused ? SIGSTOP : SIGCONT);
+}
+
+bool DesktopSession::WithinReach()
+{
+    if (TrayIcon().id || !x_->Listed(windowClass()).empty())
+        return true;
+    for (const WindowInfo& w : ProgramWindows())
+        if (!w.overrideRedirect && !w.embedded)
+            return true;
+    return false;
 }
 
 WindowInfo DesktopSession::TrayIcon()

@@ -73,7 +73,8 @@ public:
     // The program's folder: the executable and a new database made from the schema.
     QString DbFile() const;
     void Sql(const QString& statement);
-    bool StartProgram(const QStringList& arguments = {});
+    // The program, with these variables added to its environment ("NAME=value").
+    bool StartProgram(const QStringList& arguments = {}, const QStringList& environment = {});
     // From here on another program takes the program's place (a benchmark's plain reference):
     // it is started where it is, and its windows have that class.
     void UseProgram(const QString& executable, const QString& windowClass);
@@ -106,6 +107,14 @@ public:
     // A notification area comes (false when it did not), or goes as a panel that ends.
     bool StartTray();
     void EndTray();
+    bool TrayRunning() { return tray_ > 0 && processes_.Running(tray_); }
+    // The window manager comes again (false when it did not), or ends.
+    bool StartWindowManager();
+    void EndWindowManager();
+
+    // Whether a person can reach the program: a window of its is shown or in the window manager's
+    // list, or its icon is in a notification area.
+    bool WithinReach();
 
     // The program's icon in the notification area, its balloon, a balloon anywhere on the screen,
     // an open popup menu (id 0 when none).
@@ -173,6 +182,7 @@ private:
     QString otherClass_;
     pid_t holder_ = -1;
     pid_t tray_ = -1;
+    pid_t windowManager_ = -1;
     int hand_ = -1;   // xdotool's standard input
     bool clicked_ = false;
     std::chrono::steady_clock::time_point clickedAt_;

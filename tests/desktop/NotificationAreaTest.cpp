@@ -156,3 +156,129 @@ TEST_F(DesktopTest, OverDBusTheBalloonIsADesktopNotificationOfItsOwn)
     emit server.ActionInvoked(41, QStringLiteral("default"));   // the server's first notification
     EXPECT_TRUE(S().WaitForWindow(kGrid)) << "a click on the balloon did not open the grid";
 }
+
+namespace {
+
+// What the user chose from the icon's menu, still waiting when the area ends or restarts.
+enum class Chosen { Open, Grid, ExitThenNo };
+struct AreaCase {
+    Chosen chosen;
+    bool restarted;   // a new panel comes at once
+};
+
+class AreaUnderTheMenuTest : public DesktopTest, public ::testing::WithParamInterface<AreaCase> {};
+
+std::string CaseName(const ::testing::TestParamInfo<AreaCase>& info)
+{
+    const char* chosen[] = {"Open", "Grid", "ExitThenNo"};
+    return std::string(chosen[static_cast<int>(info.param.chosen)]) + (info.param.restarted ? "AreaRestarted" : "AreaEnded");
+}
+void PrintTo(const AreaCase& c, std::ostream* out) { *out << static_cast<int>(c.chosen) << (c.restarted ? " restarted" : " ended"); }
+
+} // namespace
+
+TEST_P(AreaUnderTheMenuTest, WhatWasChosenGoesOnAndTheProgramRunsOn)
+{
+    const AreaCase c = GetParam();
+    Open();
+    DeadlineFromToday();
+    // What the icon decides is written out when asked for.
+    ASSERT_TRUE(S().StartProgram({QStringLiteral("-minimized")}, {QStringLiteral("QT_LOGGING_RULES=verbanto.tray.debug=true")}));
+    ASSERT_TRUE(WaitFor([&] { return S().Balloon().id != 0; })) << "no balloon";
+    ASSERT_TRUE(RightClickIcon()) << "no menu";
+    // What waits while the area goes: the menu itself, the grid or the exit question it opened.
+    unsigned long waiting = S().PopupMenu().id;
+    if (c.chosen == Chosen::Grid) {
+        S().Key(QStringLiteral("Down Down Return"));
+        ASSERT_TRUE(S().WaitForWindow(kGrid));
+        waiting = S().WindowsNamed(kGrid).front().id;
+    } else if (c.chosen == Chosen::ExitThenNo) {
+        S().Key(QStringLiteral("Up Return"));
+        ASSERT_TRUE(S().WaitForWindow(QStringLiteral("Gestione Verbanto"))) << "no exit question";
+        waiting = S().WindowsNamed(QStringLiteral("Gestione Verbanto")).front().id;
+    }
+    S().EndTray();
+    if (c.restarted) {
+        ASSERT_TRUE(S().StartTray());
+        ASSERT_TRUE(WaitFor([&] { return S().TrayIcon().id != 0; })) << "the icon did not come into the new area";
+    }
+    // The program has seen the area go (a ping comes after it).
+    ASSERT_TRUE(S().ProgramAnswers(10000, c.chosen == Chosen::Open && c.restarted ? 0 : waiting));
+    if (c.chosen == Chosen::ExitThenNo && !c.restarted) {
+        // Told that the area is gone, the program leaves its window hidden while the exit is asked.
+        ASSERT_TRUE(WaitFor([&] { return S().ProgramLog().contains(QLatin1String("the notification area is gone")); }))
+            << "nothing said of the area";
+        ASSERT_TRUE(S().ProgramAnswers(10000, waiting) && S().WindowManagerDone());
+        EXPECT_EQ(MainWindow().id, 0u) << "the window came back while the exit was asked";
+    }
+
+    if (c.chosen == Chosen::Open) {
+        // A new area takes the keyboard, and the menu goes with it: the user asks again.
+        if (c.restarted) {
+            ASSERT_TRUE(RightClickIcon()) << "no menu from the icon in the new area";
+        }
+        S().Key(QStringLiteral("Down Return"));
+        EXPECT_TRUE(S().WaitForWindow(kMain)) << "\"Apri\" did not show the main window";
+    } else {
+        S().Activate(waiting);
+        S().Key(c.chosen == Chosen::Grid ? QStringLiteral("alt+F4") : QStringLiteral("alt+n"));
+        EXPECT_TRUE(WaitFor([&] { return !Visible(waiting); })) << "the window chosen from the menu stayed";
+    }
+    // Within reach: its icon in the new area, or its window when there is none.
+    if (c.restarted)
+        EXPECT_TRUE(RightClickIcon()) << "no menu from the icon in the new area";
+    else
+        EXPECT_TRUE(WaitFor([&] { return MainWindow().id != 0; })) << "the window stayed hidden";
+    EXPECT_TRUE(S().ProgramRunning()) << "the program ended, status " << S().ProgramStatus();
+}
+
+INSTANTIATE_TEST_SUITE_P(NotificationArea, AreaUnderTheMenuTest,
+                         ::testing::Values(AreaCase{Chosen::Open, false}, AreaCase{Chosen::Open, true},
+                                           AreaCase{Chosen::Grid, false}, AreaCase{Chosen::Grid, true},
+                                           AreaCase{Chosen::ExitThenNo, false}, AreaCase{Chosen::ExitThenNo, true}),
+                         CaseName);
+
+TEST_F(DesktopTest, WhatWaitsOverTheHiddenWindowBringsItBackAlsoFromANewDesktop)
+{
+    Open();
+    PastDeadline();
+    StartShowingMain();
+    const unsigned long main = MainWindow().id;
+    ASSERT_TRUE(WaitFor([&] { return S().TrayIcon().id != 0; }));
+    S().Activate(main);
+    S().Key(QStringLiteral("alt+g"));
+    ASSERT_TRUE(S().WaitForWindow(kDeadlines));
+    const unsigned long list = S().WindowsNamed(kDeadlines).front().id;
+    const auto intoTheIcon = [&] {
+        S().Minimize(list);
+        return WaitFor([&] { return !Visible(list) && Withdrawn(main); });
+    };
+    // The list brought back by the window manager (from its list of windows): the window comes with
+    // it, and goes with it again.
+    ASSERT_TRUE(intoTheIcon());
+    S().Activate(list);
+    EXPECT_TRUE(WaitFor([&] { return Visible(main) && Visible(list); })) << "the list came back alone";
+    ASSERT_TRUE(intoTheIcon()) << "the list went into the icon without its window";
+
+    // The list's question waits, all three are in the icon, and the desktop restarts: window
+    // manager and panel end (the window comes back), then come again.
+    S().Activate(list);
+    ASSERT_TRUE(WaitFor([&] { return Visible(main); }));
+    ASSERT_TRUE(S().WindowManagerDone() && S().ProgramAnswers(10000));   // the list is shown anew over it
+    S().Activate(list);
+    S().Key(QStringLiteral("Down alt+e"));
+    ASSERT_TRUE(WaitFor([&] { return S().WindowsNamed(QStringLiteral("Gestione Verbanto")).size() == 1; })) << "no question";
+    const unsigned long question = S().WindowsNamed(QStringLiteral("Gestione Verbanto")).front().id;
+    ASSERT_TRUE(intoTheIcon());
+    S().EndTray();
+    S().EndWindowManager();
+    ASSERT_TRUE(WaitFor([&] { return Visible(main); })) << "the window stayed hidden in an icon that is gone";
+    ASSERT_TRUE(S().ProgramAnswers(10000));
+    ASSERT_TRUE(S().StartWindowManager());
+    ASSERT_TRUE(S().StartTray());
+    ASSERT_TRUE(WaitFor([&] { return S().TrayIcon().id != 0; }));
+    ASSERT_TRUE(S().WindowManagerDone());
+    ASSERT_TRUE(S().ProgramAnswers(10000, question));
+    for (const unsigned long id : {main, list, question})
+        EXPECT_TRUE(Visible(id) && !Iconic(id)) << "a window the new window manager took for minimised: " << id;
+}

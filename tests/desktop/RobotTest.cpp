@@ -1,14 +1,17 @@
 // A robot user: from a seed it clicks and double-clicks in the program's windows, presses keys,
 // types dates and texts, uses the icon's menu, runs errands that end in a message box, answers
-// message boxes (the exit question among them) with letters and keys either way and now and then
-// has another program hold the database file. It fails when the program ends other than after an
-// exit the robot confirmed, when a confirmed exit does not end it, when the sanitizers speak, or
-// when the program stops answering.
+// message boxes (the exit question among them) with letters and keys either way, now and then
+// has another program hold the database file, and ends the notification area (to start it again
+// at once, after a while, or only after the program's next start). It fails when the program ends
+// other than after an exit the robot confirmed, when a confirmed exit does not end it, when the
+// sanitizers speak, when the program stops answering, or when it is out of a person's reach (no
+// window shown or listed, no icon in an area) for longer than it takes to come back.
 // An exit is confirmed when the exit question was on the screen (told from the other boxes with
 // its caption by its text, read over the accessibility bus), the robot's own input gave it "Sì"
 // and the question went: a key or text while the question had the keyboard (its window the active
-// one), or a click on its "Sì" with none of the program's windows over it. The same seed makes the
-// same decisions given the same windows on the screen.
+// one), or a click on its "Sì" with none of the program's windows over it; for a box with "Sì" and
+// "No" whose text the accessibility bus does not give, the program's end after such a "Sì". The
+// same seed makes the same decisions given the same windows on the screen.
 //
 // More or other seeds, longer:
 //   VERBANTO_ROBOT_SEEDS=5,6,7 VERBANTO_ROBOT_SECONDS=600 test_desktop --gtest_filter='*Robot*'
@@ -21,6 +24,7 @@
 #include <QTime>
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <random>
 #include <sys/wait.h>
 
@@ -29,6 +33,9 @@ using namespace desktop;
 namespace {
 
 constexpr int kAnswerMs = 10000;   // longer without an answer is a hang
+// Longer out of reach is a program that did not come back: it takes a few seconds to see that the
+// area is gone, and a database held by another program may keep it a few more.
+constexpr int kReachMs = 10000;
 constexpr int kCases = 4;
 constexpr int kCiSeconds = 30;
 // The CI's seeds, one list per case (the cases run side by side).
@@ -115,6 +122,10 @@ private:
     void CloseTop();
     void Errand();
     void TypeText();
+    // The notification area ends; it comes again at once, or later (see AreaBack).
+    void EndArea();
+    // The area that ended comes again once its time is up.
+    void AreaBack();
     QString RandomText();
 
     // The exit question as it shows once all input given so far has been handled: its window (0
@@ -125,6 +136,10 @@ private:
         unsigned long box = 0;
         QRect yes, no;
         bool keyboard = false, noFocused = false;
+        // A box with "Sì" and "No" whose text accessibility does not give (Qt's bridge now and
+        // then hands out a box's text label as a null object): it may be the exit question. Its
+        // "Sì" confirms the exit when the program then ends.
+        bool unread = false;
     };
     Question ExitQuestion();
     // What input given now answers to that question.
@@ -162,6 +177,7 @@ private:
     int steps_ = 0;
     bool confirmed_ = false;   // the robot said "Sì" to the exit question, and the question went
     bool menuSeen_ = false;    // the icon's menu has shown since the program started
+    std::optional<QDeadlineTimer> areaBack_;   // when the area that ended comes again
     size_t otherBoxes_ = 0;          // boxes other than the exit question answered
     std::vector<QString> boxKeys_;   // the keys they have still to get in this round
     bool failed_ = false;
@@ -195,13 +211,37 @@ bool RobotTest::Start()
     menuSeen_ = false;
     // A start on a file another program holds is a case of its own; the robot waits it out.
     WaitFor([&] { return !S().DatabaseHeld(); }, 15000);
+    // Now and then the desktop has no notification area as the program starts, for a while.
+    if (S().TrayRunning() && Chance(0.1))
+        EndArea();
     const bool hidden = Chance(0.25);
     Note(hidden ? QStringLiteral("start -minimized") : QStringLiteral("start"));
     if (!S().StartProgram(hidden ? QStringList{QStringLiteral("-minimized")} : QStringList{}))
         return Fail(QStringLiteral("the program did not start")), false;
-    if (!WaitFor([&] { return S().TrayIcon().id != 0 || !S().ProgramRunning(); }, 60000))
-        return Fail(QStringLiteral("no icon in the notification area")), false;
+    if (!WaitFor([&] { return S().WithinReach() || !S().ProgramRunning(); }, 60000))
+        return Fail(QStringLiteral("started, the program showed neither a window nor an icon")), false;
     return Healthy();
+}
+
+void RobotTest::EndArea()
+{
+    S().EndTray();
+    // At once, after a few seconds, or long after.
+    const int when = std::discrete_distribution<int>({3, 3, 2})(rng_);
+    const int ms = when == 0 ? 0 : when == 1 ? 2000 + Pick(6000) : 15000 + Pick(30000);
+    Note(QStringLiteral("the notification area ends, to come again in %1 ms").arg(ms));
+    areaBack_ = QDeadlineTimer(ms);
+    AreaBack();
+}
+
+void RobotTest::AreaBack()
+{
+    if (!areaBack_ || !areaBack_->hasExpired())
+        return;
+    areaBack_.reset();
+    Note(QStringLiteral("the notification area comes again"));
+    if (!S().StartTray())
+        Fail(QStringLiteral("the notification area did not start again"));
 }
 
 bool RobotTest::Healthy()
@@ -216,6 +256,10 @@ bool RobotTest::Healthy()
     if (confirmed_) {
         if (!WaitFor([&] { return !S().ProgramRunning(); }, 60000))
             return Fail(QStringLiteral("the exit was confirmed, but the program did not end")), false;
+    } else if (!WaitFor([&] { return S().WithinReach() || !S().ProgramRunning(); }, kReachMs)) {
+        return Fail(QStringLiteral("the program was out of reach for %1 s: no window shown or listed, no icon in an area")
+                        .arg(kReachMs / 1000)),
+               false;
     } else if (!S().ProgramAnswers(kAnswerMs) && S().ProgramRunning()) {
         return Fail(QStringLiteral("the program stopped answering for %1 s").arg(kAnswerMs / 1000)), false;
     }
@@ -391,10 +435,13 @@ RobotTest::Question RobotTest::ExitQuestion()
     if (!BoxShown())
         return {};
     // Other boxes have the same caption: the question is the one with its text.
+    Question unread;
     for (const auto& window : S().AccessibleWindows(kBoxTitle)) {
         Question q;
-        bool asks = false;
+        bool asks = false, text = false;
         for (const DesktopSession::Accessible& a : window) {
+            if (a.role == QLatin1String("label") && !a.name.isEmpty())
+                text = true;
             if (a.role == QLatin1String("label") && a.name == kExitQuestion)
                 asks = true;
             else if (a.role == QLatin1String("push button") && a.name == QStringLiteral("Sì"))
@@ -402,7 +449,8 @@ RobotTest::Question RobotTest::ExitQuestion()
             else if (a.role == QLatin1String("push button") && a.name == QLatin1String("No"))
                 q.no = a.place, q.noFocused = a.focused;
         }
-        if (!asks)
+        q.unread = !text && !q.yes.isEmpty() && !q.no.isEmpty();
+        if (!asks && !q.unread)
             continue;
         for (const WindowInfo& w : S().WindowsNamed(kBoxTitle))
             if (w.geometry == window.front().place)
@@ -412,9 +460,11 @@ RobotTest::Question RobotTest::ExitQuestion()
         // Keys reach it only while the window manager has it active (the keyboard may be in another
         // box with the same caption), and no menu holds them.
         q.keyboard = S().ActiveWindow() == q.box && !S().PopupMenu().id;
-        return q;
+        if (!q.unread)
+            return q;
+        unread = q;
     }
-    return {};
+    return unread;
 }
 
 RobotTest::Answer RobotTest::KeyAnswer(const Question& q, const QString& key)
@@ -483,6 +533,14 @@ void RobotTest::Press(const QString& key, const Question& q)
 
 void RobotTest::Confirm(const Question& q)
 {
+    if (q.unread) {
+        // Only the program's end tells that it was the exit question.
+        if (WaitFor([&] { return !S().ProgramRunning(); }, kAnswerMs)) {
+            confirmed_ = true;
+            Note(QStringLiteral("the program ended after a Sì to a box whose text could not be read: the exit question"));
+        }
+        return;
+    }
     if (WaitFor([&] { return !S().ProgramRunning() || !Visible(q.box); }, kAnswerMs)) {
         confirmed_ = true;
         Note(QStringLiteral("the exit question answered Sì"));
@@ -629,8 +687,8 @@ void RobotTest::Act()
     if (!boxes.empty() && Chance(0.5))
         return AnswerBox(boxes.back().id);
     // Weights: clicks, double clicks in grids, the icon, keys, texts, closing the window on top,
-    // errands, the other program's lock.
-    static const std::discrete_distribution<int>::param_type weights({30, 8, 10, 30, 12, 8, 10, 3});
+    // errands, the other program's lock, the notification area's end.
+    static const std::discrete_distribution<int>::param_type weights({30, 8, 10, 30, 12, 8, 10, 3, 3});
     switch (std::discrete_distribution<int>(weights)(rng_)) {
     case 0: ClickSomewhere(); break;
     case 1: DoubleClickGrid(); break;
@@ -639,6 +697,10 @@ void RobotTest::Act()
     case 4: TypeText(); break;
     case 5: CloseTop(); break;
     case 6: Errand(); break;
+    case 8:
+        if (S().TrayRunning())
+            EndArea();
+        break;
     default: {
         const int ms = 2000 + Pick(5001);
         if (S().HoldDatabase(ms))
@@ -655,6 +717,7 @@ void RobotTest::Play(unsigned seed)
     failed_ = false;
     otherBoxes_ = 0;
     boxKeys_.clear();
+    areaBack_.reset();
     last_.clear();
     Open({.accessibility = true});   // the exit question is told by its text
     // A few contacts, a deadline long past, one this spring, and one from today: the balloon shows.
@@ -668,6 +731,7 @@ void RobotTest::Play(unsigned seed)
     const QDeadlineTimer deadline(Seconds() * 1000);
     while (!deadline.hasExpired() && !failed_) {
         ++steps_;
+        AreaBack();
         Act();
         if (!Healthy())
             return;

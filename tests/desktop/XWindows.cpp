@@ -120,6 +120,21 @@ std::vector<WindowInfo> XConnection::Windows(const QString& wmClass)
     return out;
 }
 
+std::vector<unsigned long> XConnection::Listed(const QString& wmClass)
+{
+    std::vector<unsigned long> out;
+    for (unsigned long w : NumberProperty(0, QStringLiteral("_NET_CLIENT_LIST"))) {
+        XClassHint hint{nullptr, nullptr};
+        if (!XGetClassHint(dpy(display_), w, &hint))
+            continue;
+        if (hint.res_class && wmClass == QLatin1String(hint.res_class))
+            out.push_back(w);
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return out;
+}
+
 std::vector<unsigned long> XConnection::NumberProperty(unsigned long id, const QString& property)
 {
     if (!display_)

@@ -31,6 +31,8 @@ public:
     bool SelectionOwned(const QString& selection);
     // The viewable windows of that class, anywhere in the tree (also inside the notification area).
     std::vector<WindowInfo> Windows(const QString& wmClass);
+    // The windows of that class in the window manager's list (minimised ones too).
+    std::vector<unsigned long> Listed(const QString& wmClass);
     // A property as atom names, or as numbers; the root window when id is 0.
     QStringList AtomProperty(unsigned long id, const QString& property);
     std::vector<unsigned long> NumberProperty(unsigned long id, const QString& property);

@@ -86,7 +86,12 @@ TEST_F(DesktopTest, ANotificationAreaOverDBusTakesTheIconAndGivesTheWindowBackWh
     StatusNotifierArea area(S().BusAddress());
     ASSERT_TRUE(area.StartWatcher());
     ASSERT_TRUE(area.StartHost());
-    ASSERT_TRUE(S().StartProgram({QStringLiteral("-minimized")}));
+    // The program tells when it knows the icon is in an area again: only then does a minimised
+    // window go into it.
+    ASSERT_TRUE(S().StartProgram({QStringLiteral("-minimized")}, {QStringLiteral("QT_LOGGING_RULES=verbanto.tray.debug=true")}));
+    const auto dockedAgain = [&](int times) {
+        return WaitFor([&] { return S().ProgramLog().count(QLatin1String("in a notification area")) >= times; });
+    };
     QString icon;
     ASSERT_TRUE(WaitFor([&] { return !(icon = area.Items().value(0)).isEmpty(); })) << "no icon over D-Bus";
     ASSERT_TRUE(area.ItemAnswers(icon));
@@ -115,6 +120,7 @@ TEST_F(DesktopTest, ANotificationAreaOverDBusTakesTheIconAndGivesTheWindowBackWh
     EXPECT_TRUE(Iconic(main)) << "the window did not stay as the user left it";
     area.Activate(icon);
     ASSERT_TRUE(WaitFor([&] { return Visible(main); }));
+    ASSERT_TRUE(dockedAgain(1)) << "the program did not see the new host";
     S().Minimize(main);
     EXPECT_TRUE(WaitFor([&] { return Withdrawn(main); })) << "the window did not go into the icon in the new host";
 
@@ -124,7 +130,7 @@ TEST_F(DesktopTest, ANotificationAreaOverDBusTakesTheIconAndGivesTheWindowBackWh
     ASSERT_TRUE(area.StartWatcher());
     EXPECT_TRUE(WaitFor([&] { return area.Items() == QStringList{icon}; })) << "the icon did not register again";
     ASSERT_TRUE(WaitFor([&] { return area.HostRegistered(); }));
-    ASSERT_TRUE(area.ItemAnswers(icon));
+    ASSERT_TRUE(dockedAgain(2)) << "the program did not see the new watcher's host";
     S().Minimize(main);
     EXPECT_TRUE(WaitFor([&] { return Withdrawn(main); })) << "the window did not go into the icon";
 }

@@ -1,5 +1,6 @@
 #include "desktop/XWindows.h"
 #include <QDeadlineTimer>
+#include <optional>
 #include <poll.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,6 +13,18 @@ namespace {
 int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
 
 ::Display* dpy(void* d) { return static_cast<::Display*>(d); }
+
+// Whether the window's class is wmClass; empty for a window with no class (not a client's).
+std::optional<bool> classIs(::Display* d, ::Window w, const QString& wmClass)
+{
+    XClassHint hint{nullptr, nullptr};
+    if (!XGetClassHint(d, w, &hint))
+        return std::nullopt;
+    const bool match = hint.res_class && wmClass == QLatin1String(hint.res_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return match;
+}
 
 // The raw items of a 32-bit property (Xlib hands them over as longs).
 std::vector<unsigned long> items(::Display* d, ::Window w, const QString& property)
@@ -91,20 +104,14 @@ void XConnection::collect(unsigned long window, const QString& wmClass, bool inC
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable)
             continue;   // nothing inside an unviewable window is viewable either
-        XClassHint hint{nullptr, nullptr};
-        const bool client = XGetClassHint(d, w, &hint);
-        if (client) {
-            const bool match = hint.res_class && wmClass == QLatin1String(hint.res_class);
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-            if (match) {
-                int x = 0, y = 0;
-                ::Window unused = 0;
-                XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &unused);
-                out.push_back({w, windowName(d, w), QRect(x, y, a.width, a.height), a.override_redirect != 0, inClient});
-            }
+        const std::optional<bool> match = classIs(d, w, wmClass);
+        if (match.value_or(false)) {
+            int x = 0, y = 0;
+            ::Window unused = 0;
+            XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &unused);
+            out.push_back({w, windowName(d, w), QRect(x, y, a.width, a.height), a.override_redirect != 0, inClient});
         }
-        collect(w, wmClass, inClient || client, out);
+        collect(w, wmClass, inClient || match.has_value(), out);
     }
     if (children)
         XFree(children);
@@ -123,15 +130,9 @@ std::vector<WindowInfo> XConnection::Windows(const QString& wmClass)
 std::vector<unsigned long> XConnection::Listed(const QString& wmClass)
 {
     std::vector<unsigned long> out;
-    for (unsigned long w : NumberProperty(0, QStringLiteral("_NET_CLIENT_LIST"))) {
-        XClassHint hint{nullptr, nullptr};
-        if (!XGetClassHint(dpy(display_), w, &hint))
-            continue;
-        if (hint.res_class && wmClass == QLatin1String(hint.res_class))
+    for (unsigned long w : NumberProperty(0, QStringLiteral("_NET_CLIENT_LIST")))
+        if (classIs(dpy(display_), w, wmClass).value_or(false))
             out.push_back(w);
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
     return out;
 }
 
@@ -198,12 +199,7 @@ unsigned long XConnection::NextMenuMap(const QString& wmClass, int timeoutMs)
             if (ev.type != MapNotify || !ev.xmap.override_redirect)
                 continue;
             const ::Window w = ev.xmap.window;
-            XClassHint hint{nullptr, nullptr};
-            if (!XGetClassHint(d, w, &hint))
-                continue;
-            const bool match = hint.res_class && wmClass == QLatin1String(hint.res_class);
-            XFree(hint.res_name);
-            XFree(hint.res_class);
+            const bool match = classIs(d, w, wmClass).value_or(false);
             // A menu, not a tooltip nor the balloon (which are tooltips too).
             XWindowAttributes a;
             if (match && XGetWindowAttributes(d, w, &a) && a.width > 64 &&

@@ -1,6 +1,7 @@
 #include "platform/Italian.h"
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <cmath>
 
 namespace platform {
@@ -54,7 +55,7 @@ std::optional<QDateTime> ParseDateTime(const QString& input)
             return std::nullopt;
     }
     // Universal time: a day whose local midnight the clocks skip is still a day.
-    return QDateTime(date, time, Qt::UTC);
+    return QDateTime(date, time, QTimeZone::utc());
 }
 
 std::optional<QDate> ParseDate(const QString& text)

@@ -2,6 +2,7 @@
 #include "platform/Italian.h"
 #include "shared/basGeneral.h"
 #include "shared/TracedProcedure.h"
+#include <QTimeZone>
 #include <cmath>
 #include <memory>
 
@@ -70,7 +71,7 @@ QString FormattaData(const platform::Variant& value)
             const double serial = value.CDbl();
             const qint64 days = static_cast<qint64>(std::floor(serial));
             const qint64 secs = static_cast<qint64>(std::llround((serial - days) * 86400.0));
-            return FormattaData(QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0, 0), Qt::UTC).addSecs(secs));
+            return FormattaData(QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0, 0), QTimeZone::utc()).addSecs(secs));
         }
         const auto dt = platform::ParseDateTime(value.Text());
         if (!dt)

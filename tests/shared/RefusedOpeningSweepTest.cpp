@@ -35,8 +35,11 @@ using platform::Form;
 
 namespace {
 
-// The opening stays below this many times at the file (checked by the last case of each window).
+// The opening stays below this many times at the file (checked by the last case of each window),
+// and a command is refused at no later time than the last of these.
 constexpr int kTimes = 4;
+// A time no opening or command comes to: the lock counts and refuses nothing.
+constexpr int kNever = 1000;
 
 // One step on the way to a window: the window it opens, and the user's action on the window
 // before it (the main window for the first step) that opens it.
@@ -46,6 +49,10 @@ struct Step {
 };
 struct Window {
     const char* name;
+    // The times its opening comes to the file, and the most times one of its commands does (kTimes
+    // for that many or more): a case for each of them, and one that counts them.
+    int opening;
+    int command;
     std::vector<Step> path;
     // The times the last step comes to the file for what the window shows, before the window
     // loads: refused there, no window opens on what could not be read.
@@ -90,34 +97,34 @@ const Step kChooser = Direct<frmSplashReports>("frmSplashReports");
 const std::vector<Window>& Windows()
 {
     static const std::vector<Window> windows{
-        {"Deadlines", {kDeadlines}},
-        {"NewDeadline", {kDeadlines, ListCommand("frmEditPagamenti", &ListForm::cmdAdd)}},
-        {"Deadline", {kDeadlines, ListRow("frmEditPagamenti")}},
-        {"DeadlineFilter", {kDeadlines, ListCommand("frmSelectPagamenti", &ListForm::cmdSelect)}},
-        {"Contacts", {kContacts}},
-        {"Contact", {kContacts, ListRow("frmEditAnagrafica")}},
-        {"ContactFilter", {kContacts, ListCommand("frmSelectAnagrafica", &ListForm::cmdSelect)}},
-        {"ContactDeadlines", {kContacts, {"frmPagamenti", [](Form& f) {
+        {"Deadlines", 2, 2, {kDeadlines}},
+        {"NewDeadline", 1, 1, {kDeadlines, ListCommand("frmEditPagamenti", &ListForm::cmdAdd)}},
+        {"Deadline", 2, 4, {kDeadlines, ListRow("frmEditPagamenti")}},
+        {"DeadlineFilter", 1, 1, {kDeadlines, ListCommand("frmSelectPagamenti", &ListForm::cmdSelect)}},
+        {"Contacts", 2, 2, {kContacts}},
+        {"Contact", 2, 2, {kContacts, ListRow("frmEditAnagrafica")}},
+        {"ContactFilter", 0, 1, {kContacts, ListCommand("frmSelectAnagrafica", &ListForm::cmdSelect)}},
+        {"ContactDeadlines", 2, 2, {kContacts, {"frmPagamenti", [](Form& f) {
                                               auto& list = dynamic_cast<frmAnagrafica&>(f);
                                               list.MSFlexGrid1->UserClickCell(1, 1);
                                               list.cmdApriPagamenti->PerformClick();
                                           }}}, 1},
-        {"Types", {kTypes}},
-        {"Type", {kTypes, ListRow("frmEditTipologiaPersone")}},
-        {"TypeFilter", {kTypes, ListCommand("frmSelectTipologiaPersone", &ListForm::cmdSelect)}},
-        {"Cheques", {kCheques}},
-        {"NewCheque", {kCheques, ListCommand("frmEditAssegniEmessi", &ListForm::cmdAdd)}},
-        {"Cheque", {kCheques, ListRow("frmEditAssegniEmessi")}},
-        {"ChequeFilter", {kCheques, ListCommand("frmSelectAssegniEmessi", &ListForm::cmdSelect)}},
-        {"Accounts", {kAccounts}},
-        {"Account", {kAccounts, ListRow("frmEditMieiContiCorrenti")}},
-        {"AccountFilter", {kAccounts, ListCommand("frmSelectMieiContiCorrenti", &ListForm::cmdSelect)}},
-        {"Endorsement", {Direct<frmEditGirate>("frmEditGirate")}, 0, PickFirst(&frmEditGirate::cboNome)},
-        {"Deposit", {Direct<frmEditVersamenti>("frmEditVersamenti")}, 0, PickFirst(&frmEditVersamenti::cboDescrizione)},
-        {"Upcoming", {FromMain("frmReportistica", &frmMain::cmdVisualizaScadenze)}, 1},
-        {"ReportChooser", {kChooser}},
-        {"Report", {kChooser, {"frmReportistica", [](Form& f) { dynamic_cast<frmSplashReports&>(f).cmdShowReport[0]->PerformClick(); }}}},
-        {"Settings", {FromMain("frmEditSettings", &frmMain::cmdCambiaIntestazione)}},
+        {"Types", 1, 1, {kTypes}},
+        {"Type", 1, 3, {kTypes, ListRow("frmEditTipologiaPersone")}},
+        {"TypeFilter", 0, 1, {kTypes, ListCommand("frmSelectTipologiaPersone", &ListForm::cmdSelect)}},
+        {"Cheques", 1, 3, {kCheques}},
+        {"NewCheque", 2, 0, {kCheques, ListCommand("frmEditAssegniEmessi", &ListForm::cmdAdd)}},
+        {"Cheque", 3, 3, {kCheques, ListRow("frmEditAssegniEmessi")}},
+        {"ChequeFilter", 2, 1, {kCheques, ListCommand("frmSelectAssegniEmessi", &ListForm::cmdSelect)}},
+        {"Accounts", 1, 1, {kAccounts}},
+        {"Account", 1, 2, {kAccounts, ListRow("frmEditMieiContiCorrenti")}},
+        {"AccountFilter", 0, 1, {kAccounts, ListCommand("frmSelectMieiContiCorrenti", &ListForm::cmdSelect)}},
+        {"Endorsement", 1, 2, {Direct<frmEditGirate>("frmEditGirate")}, 0, PickFirst(&frmEditGirate::cboNome)},
+        {"Deposit", 1, 2, {Direct<frmEditVersamenti>("frmEditVersamenti")}, 0, PickFirst(&frmEditVersamenti::cboDescrizione)},
+        {"Upcoming", 3, 0, {FromMain("frmReportistica", &frmMain::cmdVisualizaScadenze)}, 1},
+        {"ReportChooser", 1, 4, {kChooser}},
+        {"Report", 2, 0, {kChooser, {"frmReportistica", [](Form& f) { dynamic_cast<frmSplashReports&>(f).cmdShowReport[0]->PerformClick(); }}}},
+        {"Settings", 3, 4, {FromMain("frmEditSettings", &frmMain::cmdCambiaIntestazione)}},
     };
     return windows;
 }
@@ -181,9 +188,29 @@ size_t Told()
 }
 
 // Where the lock falls: at the opening, that time only or from then on until the window is there;
-// or on each command of the window, at that time of the command only.
-enum class Refusal { Once, From, EachCommand };
-void PrintTo(Refusal r, std::ostream* os) { *os << (r == Refusal::Once ? "once" : r == Refusal::From ? "from" : "each command"); }
+// or on each command of the window, at that time of the command only; or nowhere, the times at
+// the file only counted, on the opening and on each command.
+enum class Refusal { Once, From, EachCommand, Never };
+void PrintTo(Refusal r, std::ostream* os)
+{
+    *os << (r == Refusal::Once ? "once" : r == Refusal::From ? "from" : r == Refusal::EachCommand ? "each command" : "never");
+}
+
+// The cases that come to the file: each time of each opening and of the commands, and the count.
+std::vector<std::tuple<int, int, Refusal>> Cases()
+{
+    std::vector<std::tuple<int, int, Refusal>> cases;
+    for (int w = 0; w < static_cast<int>(Windows().size()); ++w) {
+        for (int t = 0; t < kTimes; ++t) {
+            if (t < Windows()[static_cast<size_t>(w)].opening)
+                cases.insert(cases.end(), {{w, t, Refusal::Once}, {w, t, Refusal::From}});
+            if (t < Windows()[static_cast<size_t>(w)].command)
+                cases.emplace_back(w, t, Refusal::EachCommand);
+        }
+        cases.emplace_back(w, kNever, Refusal::Never);
+    }
+    return cases;
+}
 
 class RefusedOpeningSweep : public VerbantoTest, public ::testing::WithParamInterface<std::tuple<int, int, Refusal>> {
 protected:
@@ -238,7 +265,7 @@ protected:
                 platform::Script::Clear();
                 if (refusal == Refusal::From)
                     lock_.From(refused);
-                else if (refusal == Refusal::Once)
+                else if (refusal != Refusal::EachCommand)
                     lock_.Once(refused);
             }
             w.path[k].press(before);
@@ -269,8 +296,9 @@ TEST_P(RefusedOpeningSweep, EveryCommandAfterwardsSaysAtMostOneThingAndNothingCr
     const Window& w = Windows()[static_cast<size_t>(std::get<0>(GetParam()))];
     const int refused = std::get<1>(GetParam());
     const Refusal refusal = std::get<2>(GetParam());
-    const bool atCommands = refusal == Refusal::EachCommand;
+    const bool atCommands = refusal == Refusal::EachCommand || refusal == Refusal::Never;
     std::vector<Command> commands;
+    int openingTimes = -1, commandTimes = 0;
     size_t next = 0;
     bool opened = false;
     bool commandRefused = false;
@@ -303,6 +331,7 @@ TEST_P(RefusedOpeningSweep, EveryCommandAfterwardsSaysAtMostOneThingAndNothingCr
                 }
                 if (atCommands) {
                     commandRefused = commandRefused || lock_.Refused();
+                    commandTimes = std::max(commandTimes, lock_.Times());
                     EXPECT_FALSE(lock_.WroteAfterRefusal())
                         << w.name << ", " << commands[next].Text().toStdString() << " went on to write after the refusal";
                     lock_.Off();
@@ -316,23 +345,30 @@ TEST_P(RefusedOpeningSweep, EveryCommandAfterwardsSaysAtMostOneThingAndNothingCr
             EXPECT_EQ(Told(), wasRefused_ ? 1u : 0u) << w.name << ": " << LastMessage().toStdString();
             EXPECT_TRUE(Main().Loaded());
         }
+        if (round == 0)
+            openingTimes = times_;
         if (round == 0 && !atCommands && !wasRefused_)
-            GTEST_SKIP() << w.name << " comes to the file " << times_ << " times only";
+            ADD_FAILURE() << w.name << " comes to the file " << times_ << " times only";
         if (round == 0 && !atCommands) {
             EXPECT_LT(refused, kTimes - 1) << w.name << " comes to the file more often than the sweep refuses";
         }
     }
-    if (atCommands && !commandRefused)
-        GTEST_SKIP() << "No command of " << w.name << " comes to the file " << refused + 1 << " times";
+    if (refusal == Refusal::EachCommand && !commandRefused)
+        ADD_FAILURE() << "No command of " << w.name << " comes to the file " << refused + 1 << " times";
+    if (refusal == Refusal::Never) {
+        // Each time counted here has its case above, and nothing more.
+        EXPECT_EQ(openingTimes, w.opening) << w.name << ": times of the opening at the file";
+        EXPECT_EQ(std::min(commandTimes, kTimes), w.command) << w.name << ": most times of a command at the file";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RefusedOpeningSweep,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(Windows().size())), ::testing::Range(0, kTimes),
-                                            ::testing::Values(Refusal::Once, Refusal::From, Refusal::EachCommand)),
-                         [](const auto& info) {
+                         ::testing::ValuesIn(Cases()), [](const auto& info) {
                              const Refusal refusal = std::get<2>(info.param);
-                             return std::string(Windows()[static_cast<size_t>(std::get<0>(info.param))].name) +
-                                    (refusal == Refusal::From ? "_from" : refusal == Refusal::EachCommand ? "_command" : "_") +
+                             const std::string name = Windows()[static_cast<size_t>(std::get<0>(info.param))].name;
+                             if (refusal == Refusal::Never)
+                                 return name + "_count";
+                             return name + (refusal == Refusal::From ? "_from" : refusal == Refusal::EachCommand ? "_command" : "_") +
                                     std::to_string(std::get<1>(info.param));
                          });
 

@@ -1,18 +1,14 @@
 #include "platform/Italian.h"
-#include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace platform {
 
 namespace {
-const QLocale& italian()
-{
-    static const QLocale loc(QLocale::Italian, QLocale::Italy);
-    return loc;
-}
-
 int fullYear(int y, int digits)
 {
     if (digits > 2)
@@ -87,7 +83,59 @@ std::optional<QDate> ParseTypedDate(const QString& input)
 QString FormatShortDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 QString FormatTime(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 
-QString FormatNumber(double v, int decimals) { return italian().toString(v, 'f', decimals); }
+// Written here, not by Qt's locale data, whose Italian drops the group point below 10.000 from
+// Qt 6.8 on.
+QString FormatNumber(double v, int decimals)
+{
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    if (v == 0)
+        v = 0;   // no sign for -0
+    decimals = std::clamp(decimals, 0, 20);
+    // A half exactly on the last digit goes away from zero ("0,13" for 0.125); to_chars would
+    // round it to even. It is a half only if the value has no binary digits past decimals + 1.
+    if (const double scaled = std::ldexp(v, decimals + 1); scaled == std::trunc(scaled)) {
+        char tie[400];
+        const auto r = std::to_chars(tie, tie + sizeof tie, v, std::chars_format::fixed, decimals + 1);
+        if (r.ec == std::errc() && r.ptr[-1] == '5')
+            v = std::nextafter(v, v > 0 ? HUGE_VAL : -HUGE_VAL);
+    }
+    char buffer[400];   // 309 digits before the point at most
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+    const std::string_view text(buffer, static_cast<size_t>(r.ptr - buffer));
+    const size_t sign = text.front() == '-' ? 1 : 0;
+    const size_t point = std::min(text.find('.'), text.size());
+    QString out;
+    out.reserve(static_cast<qsizetype>(text.size() + text.size() / 3));
+    if (sign)
+        out += QLatin1Char('-');
+    for (size_t i = sign; i < point; ++i) {
+        if (i > sign && (point - i) % 3 == 0)
+            out += QLatin1Char('.');
+        out += QLatin1Char(text[i]);
+    }
+    if (point < text.size())
+        out += QLatin1Char(',') + QLatin1String(text.substr(point + 1));
+    return out;
+}
+
+QString FormatDateTimeShort(const QDateTime& t) { return t.toString(QStringLiteral("dd/MM/yy HH:mm")); }
+
+QString FormatDataSize(qint64 bytes)
+{
+    // Powers of 1024, with two decimals: "1,50 KiB".
+    static const char* const units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    const quint64 size = bytes < 0 ? 0 - static_cast<quint64>(bytes) : static_cast<quint64>(bytes);
+    int power = 0;
+    while (power < 6 && (size >> (10 * (power + 1))) != 0)
+        ++power;
+    if (power == 0)
+        return FormatNumber(static_cast<double>(bytes), 0) + QStringLiteral(" byte");
+    return FormatNumber(static_cast<double>(bytes) / std::ldexp(1.0, 10 * power), 2) + QLatin1Char(' ') +
+           QLatin1String(units[power - 1]);
+}
 
 std::optional<double> ParseNumber(const QString& input)
 {

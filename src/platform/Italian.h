@@ -19,6 +19,8 @@ std::optional<QDate> ParseTypedDate(const QString& text);
 QString FormatShortDate(const QDate& d);          // "09/12/2026"
 QString FormatTime(const QTime& t);               // "14:05:09"
 QString FormatNumber(double v, int decimals);     // "1.234,50"
+QString FormatDateTimeShort(const QDateTime& t);  // "09/12/26 14:05"
+QString FormatDataSize(qint64 bytes);             // "1.000 byte", "1,50 KiB"
 // Parses a number typed the Italian way ("1.234,50", "12,5") or plainly ("12.5" when no comma).
 std::optional<double> ParseNumber(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "platform/SaveFileDialog.h"
 #include "platform/Forms.h"
+#include "platform/Italian.h"
 #include "platform/WaitingWindows.h"
 #include "platform/ScriptedMode.h"
 
@@ -7,7 +8,6 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
-#include <QLocale>
 #include <QStringList>
 
 namespace platform {
@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 // Qt's file list writes dates and sizes in the machine's locale; the program is Italian
-// whatever that is, so they are written in the program's own.
+// whatever that is, so they are written as the program writes them, not by Qt's locale data.
 class ProgramLocaleFileList : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -26,9 +26,9 @@ public:
         if (role == Qt::DisplayRole && files && (index.column() == SizeColumn || index.column() == DateColumn)) {
             const QModelIndex source = mapToSource(index);
             if (index.column() == DateColumn)
-                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+                return FormatDateTimeShort(files->lastModified(source));
             if (!files->isDir(source))
-                return QLocale().formattedDataSize(files->size(source));
+                return FormatDataSize(files->size(source));
         }
         return QIdentityProxyModel::data(index, role);
     }

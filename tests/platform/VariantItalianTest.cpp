@@ -74,6 +74,20 @@ TEST(ItalianTest, NumbersTheItalianWay)
 {
     EXPECT_EQ(FormatNumber(1234.5, 2), "1.234,50");
     EXPECT_EQ(FormatNumber(-0.5, 2), "-0,50");
+    // The group point from 1.000 on, whatever Qt's locale data says (Qt 6.8's Italian leaves it
+    // out below 10.000).
+    EXPECT_EQ(FormatNumber(1000, 2), "1.000,00");
+    EXPECT_EQ(FormatNumber(999.995, 2), "1.000,00");
+    EXPECT_EQ(FormatNumber(-1234.5, 0), "-1.235");
+    EXPECT_EQ(FormatNumber(123, 2), "123,00");
+    EXPECT_EQ(FormatNumber(1e20, 2), "100.000.000.000.000.000.000,00");
+    EXPECT_EQ(FormatNumber(0.125, 2), "0,13");   // a half goes away from zero
+    EXPECT_EQ(FormatNumber(2.675, 2), "2,67");   // the double lies below the half
+    EXPECT_EQ(FormatNumber(-0.0, 2), "0,00");
+    EXPECT_EQ(FormatDataSize(1000), "1.000 byte");
+    EXPECT_EQ(FormatDataSize(1023 * 1024), "1.023,00 KiB");
+    EXPECT_EQ(FormatDataSize(1 << 20), "1,00 MiB");
+    EXPECT_DOUBLE_EQ(*ParseNumber("1.234,50"), 1234.5);
     EXPECT_DOUBLE_EQ(*ParseNumber("12,5"), 12.5);
     EXPECT_DOUBLE_EQ(*ParseNumber("12.5"), 12.5);
     EXPECT_DOUBLE_EQ(*ParseNumber("1.234.567,5"), 1234567.5);

@@ -35,12 +35,15 @@ QString SqlNumber(double value)
         return SqlNull();
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("9e999") : QStringLiteral("-9e999");   // SQLite reads these as infinities
-    // The fewest digits that give back the same double, never with an exponent: whole numbers
-    // come out as plain digits, which SQL reads as exact integers.
+    // The fewest digits that give back the same double. Below 1e18 without an exponent: whole
+    // numbers come out as plain digits, which SQL reads as exact integers. Beyond, where no integer
+    // of SQL reaches, with one: SQLite from 3.43 on reads a long run of digits as a double of its
+    // own rounding (the largest double became infinity).
     if (value == 0)
         return QStringLiteral("0");   // also for -0
     char buffer[400];   // the longest double in fixed form has 309 digits before the point, 326 after
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::fabs(value) < 1e18 ? std::chars_format::fixed : std::chars_format::scientific);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 

@@ -60,7 +60,7 @@ TEST_F(SqlTextTest, FormattaDataWritesEveryDayOfEveryTimeZone)
 {
     // Chile moved its clocks from 00:00 to 01:00 on 8 September 2024: that day has no midnight.
     ASSERT_NO_FATAL_FAILURE(UseTimeZone("America/Santiago"));
-    ASSERT_FALSE(QDateTime(QDate(2024, 9, 8), QTime(0, 0)).isValid()) << "the time zone has no gap here";
+    ASSERT_TRUE(SkipsMidnight("America/Santiago", QDate(2024, 9, 8))) << "this system's time-zone data has Chile's clocks keep that midnight";
     EXPECT_EQ(FormattaData(QDate(2024, 9, 8)), "2024-09-08 00:00:00");
     EXPECT_EQ(FormattaData(Variant("08/09/2024")), "2024-09-08 00:00:00");
     EXPECT_EQ(FormattaData(Variant("2024-09-08 00:00:00")), "2024-09-08 00:00:00");
@@ -137,7 +137,7 @@ TEST_F(SqlTextTest, NumbersAreWrittenInTheFewestDigitsThatKeepTheirValue)
     EXPECT_EQ(SqlNumber(1234.5), "1234.5");
     EXPECT_EQ(SqlNumber(1234567890123456.0), "1234567890123456");
     EXPECT_EQ(SqlNumber(9007199254740993.0), "9007199254740992");   // the nearest double
-    EXPECT_EQ(SqlNumber(1e20), "100000000000000000000");
+    EXPECT_EQ(SqlNumber(1e20), "1e+20");   // beyond SQL's integers
     EXPECT_EQ(SqlNumber(1e-7), "0.0000001");
     EXPECT_EQ(SqlNumber(std::nan("")), "Null");
     EXPECT_EQ(Punto(Variant(1234567890123456.0)), "1234567890123456");
@@ -146,7 +146,8 @@ TEST_F(SqlTextTest, NumbersAreWrittenInTheFewestDigitsThatKeepTheirValue)
     // What is written is what is read back, to the last bit.
     OpenProgramDb();
     const double values[] = {1234567890123456.0, 1234567890123.45, 0.1, 0.1 + 0.2, 12345678.9, -98765.4321,
-                             1e-7, 123456789012345678.0, 1.7976931348623157e308, 2.2250738585072014e-308, 1234.5};
+                             1e-7, 123456789012345678.0, 1.7976931348623157e308, 2.2250738585072014e-308, 1234.5,
+                             -1.7976931348623157e308, 1.2345678901234567e300, 4.9406564584124654e-324};
     for (double v : values) {
         ASSERT_TRUE(gDbExecute("delete from AssegniEmessi"));
         ASSERT_TRUE(gDbExecute("insert into AssegniEmessi (Importo) values (" + SqlNumber(v) + ")"));

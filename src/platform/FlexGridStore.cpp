@@ -1,6 +1,8 @@
 #include "platform/FlexGridStore.h"
 #include "platform/VbError.h"
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -77,8 +79,10 @@ bool readNumber(std::string_view s, double* value)
         if (ch >= '0' && ch <= '9') {
             t += ch;
             digits = true;
-        } else if ((ch == '+' || ch == '-') && i == b) {
+        } else if (ch == '-' && i == b) {
             t += ch;
+        } else if (ch == '+' && i == b) {
+            // from_chars takes no plus
         } else if (ch == ',' || (ch == '.' && !hasComma)) {
             if (mark)
                 return false;
@@ -92,7 +96,15 @@ bool readNumber(std::string_view s, double* value)
     }
     if (!digits)
         return false;
-    *value = std::strtod(t.c_str(), nullptr);
+    // Not strtod, which reads the decimal mark of the C library's locale (Italian: ",").
+    double v = 0;
+    if (std::from_chars(t.data(), t.data() + t.size(), v).ec == std::errc::result_out_of_range) {
+        // Beyond a double, as strtod: infinity when a digit before the mark counts, else zero.
+        v = t.find_first_of("123456789") < t.find('.') ? HUGE_VAL : 0.0;
+        if (t.front() == '-')
+            v = -v;
+    }
+    *value = v;
     return true;
 }
 } // namespace

@@ -142,7 +142,7 @@ TEST_F(ChequeDateTest, ADayWithoutALocalMidnightIsStoredAsThatDay)
 {
     // Chile moved its clocks from 00:00 to 01:00 on 8 September 2024.
     ASSERT_NO_FATAL_FAILURE(UseTimeZone("America/Santiago"));
-    ASSERT_FALSE(QDateTime(QDate(2024, 9, 8), QTime(0, 0)).isValid()) << "the time zone has no gap here";
+    ASSERT_TRUE(SkipsMidnight("America/Santiago", QDate(2024, 9, 8))) << "this system's time-zone data has Chile's clocks keep that midnight";
     Cheque(4, 2, QStringLiteral("1"), QStringLiteral("20"));
     AddWith([&](frmEditAssegniEmessi& e) {
         Retype(QStringLiteral("08/09/2024"));

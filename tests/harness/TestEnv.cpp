@@ -145,3 +145,17 @@ void VerbantoTest::UseTimeZone(const char* zone)
     qputenv("TZ", zone);
     tzset();
 }
+
+bool VerbantoTest::SkipsMidnight(const char* zone, const QDate& day)
+{
+    const QTimeZone tz(zone);
+    const QDateTime midnight(day, QTime(0, 0), QTimeZone::utc());   // the wall clock's 00:00
+    for (const QTimeZone::OffsetData& t : tz.transitions(midnight.addDays(-1), midnight.addDays(1))) {
+        // The clocks jump forward from the old offset's time to the new one's: what lies between is
+        // never shown.
+        const int before = tz.offsetFromUtc(t.atUtc.addSecs(-1));
+        if (t.atUtc.addSecs(before) <= midnight && midnight < t.atUtc.addSecs(t.offsetFromUtc))
+            return true;
+    }
+    return false;
+}

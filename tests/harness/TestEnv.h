@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "platform/MsgBoxDialog.h"
 #include "platform/ScriptedMode.h"
+#include <QDate>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -36,6 +37,8 @@ protected:
     // The process's local time zone from now on; set before any date is computed.
     // Fails, naming the zone, where the system has no data for it.
     static void UseTimeZone(const char* zone);
+    // Whether the zone's clocks skip the midnight that begins the day, as its transitions say.
+    static bool SkipsMidnight(const char* zone, const QDate& day);
 
     // Messages shown so far.
     std::vector<platform::Script::Shown> Messages() const { return platform::Script::Of("msgbox"); }

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QTest>
 #include <QKeyEvent>
@@ -285,8 +286,20 @@ TEST_F(FormsTest, UpAndDownStepTheDayMonthOrYearUnderTheCaretAndTheCalendarPicks
     auto* calendar = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->findChild<QCalendarWidget*>() : nullptr;
     ASSERT_NE(calendar, nullptr) << "no calendar";
     EXPECT_EQ(calendar->selectedDate(), QDate(1999, 12, 30));
-    QWidget* days = calendar->findChild<QAbstractItemView*>();
+    auto* days = calendar->findChild<QAbstractItemView*>();
     ASSERT_NE(days, nullptr);
+    // Its names come from Qt's Italian locale data, the same from Qt 6.4 to 6.8: a Qt whose
+    // data changes them shows here. The year has no group point.
+    const auto button = [&](const char* name) {
+        const auto* b = calendar->findChild<QToolButton*>(name);
+        return b ? b->text() : QString();
+    };
+    EXPECT_EQ(button("qt_calendar_monthbutton"), "dicembre");
+    EXPECT_EQ(button("qt_calendar_yearbutton"), "1999");
+    QStringList weekdays;
+    for (int c = 0; c < 7; ++c)
+        weekdays << days->model()->index(0, c).data().toString();
+    EXPECT_EQ(weekdays.join(' '), "lun mar mer gio ven sab dom");
     QTest::keyClick(days, Qt::Key_Right);
     QTest::keyClick(days, Qt::Key_Right);
     QTest::keyClick(days, Qt::Key_Return);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -183,6 +184,13 @@ SysTrayIcon::~SysTrayIcon()
         // The exit may come from a gesture of the icon's: whatever Qt still delivers to it finds it.
         icon_.release()->deleteLater();
     }
+    if (exportedMenu_) {
+        for (QAction* a : exportedMenu_->actions())
+            a->disconnect();
+        exportedMenu_->disconnect();
+        // After the icon, which takes it off the bus.
+        exportedMenu_.release()->deleteLater();
+    }
 }
 
 void SysTrayIcon::later(void (SysTrayIcon::*gesture)())
@@ -190,6 +198,14 @@ void SysTrayIcon::later(void (SysTrayIcon::*gesture)())
     QTimer::singleShot(0, qApp, [this, gesture, alive = std::weak_ptr<int>(alive_)] {
         if (!alive.expired())
             (this->*gesture)();
+    });
+}
+
+void SysTrayIcon::later(std::function<void()> gesture)
+{
+    QTimer::singleShot(0, qApp, [gesture = std::move(gesture), alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired())
+            gesture();
     });
 }
 
@@ -304,8 +320,15 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
     auto areaWatch = std::make_unique<AreaWatch>([this] { placeChanged(); });
     const bool followed = areaWatch->followArea();
     areaWatch_ = std::move(areaWatch);
+    // A host over D-Bus reads the icon's menu as the icon comes.
+    exportMenu(true);
     icon_->show();
     dbusTray_ = !xembedIcon() && QSystemTrayIcon::isSystemTrayAvailable();
+    if (!dbusTray_ && exportedMenu_) {
+        // An X11 area leaves the menu to the program; Qt would pop this one up by itself.
+        icon_->setContextMenu(nullptr);
+        exportedMenu_.reset();
+    }
     if (dbusTray_) {
         hostWatch_ = std::make_unique<StatusNotifierWatch>();
         hostWatch_->Changed = [this] { placeChanged(); };
@@ -407,6 +430,54 @@ void SysTrayIcon::UserRightClick()
         qApp->removeEventFilter(watch);
         watch->active = false;
     }
+}
+
+void SysTrayIcon::SetMenu(const std::vector<MenuEntry>& entries)
+{
+    menuEntries_ = entries;
+    exportMenu();
+}
+
+void SysTrayIcon::exportMenu(bool beforeShow)
+{
+    if (!icon_ || (!dbusTray_ && !beforeShow))
+        return;
+    if (!exportedMenu_) {
+        exportedMenu_ = std::make_unique<QMenu>();
+        // The host asks for it as it opens it (DBusMenu's AboutToShow), from inside that call: the
+        // right click is handled once the call is done.
+        QObject::connect(exportedMenu_.get(), &QMenu::aboutToShow, exportedMenu_.get(),
+                         [this] { later(&SysTrayIcon::areaMenuOpens); });
+    }
+    const QList<QAction*> actions = exportedMenu_->actions();
+    const auto separator = [](const MenuEntry& e) { return e.caption == QLatin1String("-"); };
+    bool same = actions.size() == static_cast<qsizetype>(menuEntries_.size());
+    for (size_t i = 0; same && i < menuEntries_.size(); ++i)
+        same = actions[i]->objectName() == menuEntries_[i].name && actions[i]->isSeparator() == separator(menuEntries_[i]) &&
+               (separator(menuEntries_[i]) || actions[i]->text() == menuEntries_[i].caption);
+    if (!same) {
+        exportedMenu_->clear();
+        for (const MenuEntry& e : menuEntries_) {
+            QAction* a = separator(e) ? exportedMenu_->addSeparator() : exportedMenu_->addAction(e.caption);
+            a->setObjectName(e.name);
+            if (!a->isSeparator())
+                QObject::connect(a, &QAction::triggered, a, [this, name = e.name] {
+                    later([this, name] { fire([this, name] { if (MenuItemChosen) MenuItemChosen(name); }); });
+                });
+        }
+    }
+    // Qt tells the host of each change (DBusMenu's ItemsPropertiesUpdated).
+    const QList<QAction*> now = exportedMenu_->actions();
+    for (size_t i = 0; i < menuEntries_.size(); ++i)
+        now[static_cast<qsizetype>(i)]->setEnabled(menuEntries_[i].enabled);
+    if (icon_->contextMenu() != exportedMenu_.get())
+        icon_->setContextMenu(exportedMenu_.get());
+}
+
+void SysTrayIcon::areaMenuOpens()
+{
+    areaMenuGesture_ = gestures_ + 1;
+    fire(RightButtonClick);
 }
 
 void SysTrayIcon::UserDoubleClick() { fire(LeftButtonDblClick); }

@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include "platform/ScriptedMode.h"
 #include "platform/StatusNotifierWatch.h"
+#include "platform/TrayState.h"
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -232,7 +234,7 @@ QWidget* SysTrayIcon::xembedIcon()
         if (w->objectName() != QLatin1String("QSystemTrayIconSys") || !w->isVisible())
             continue;
         if (!iconWatch_)
-            iconWatch_ = std::make_unique<IconMouseWatch>(iconPressed_, [this] { later(&SysTrayIcon::UserRightClick); });
+            iconWatch_ = std::make_unique<IconMouseWatch>(iconPressed_, [this] { state_->Clicked(TrayState::Click::Right, false); });
         w->installEventFilter(iconWatch_.get());
         if (areaWatch_)
             static_cast<AreaWatch*>(areaWatch_.get())->watch(w);
@@ -244,20 +246,13 @@ QWidget* SysTrayIcon::xembedIcon()
 
 void SysTrayIcon::placeChanged()
 {
-    const bool docked = Docked();
-    if (docked == docked_)
+    if (!state_)
         return;
-    docked_ = docked;
+    const bool docked = Docked();
+    if (docked == (state_->place() == TrayState::Place::In))
+        return;
     qCDebug(lcTray) << (docked ? "in a notification area" : "out of every notification area");
-    if (docked) {
-        goneTimer_->stop();
-        if (pendingBalloon_) {
-            balloonTimer_->stop();
-            std::exchange(pendingBalloon_, nullptr)();
-        }
-    } else {
-        goneTimer_->start();
-    }
+    state_->Placed(docked);
 }
 
 void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& iconPath)
@@ -273,13 +268,29 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
         picture = QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView);
     icon_ = std::make_unique<QSystemTrayIcon>(picture);
     icon_->setToolTip(toolTip);
+    state_ = std::make_unique<TrayState>(
+        TrayState::Times{kAreaGoneMs, kBalloonWaitMs, QGuiApplication::styleHints()->mouseDoubleClickInterval()});
+    state_->RightClick = [this] { UserRightClick(); };
+    state_->DoubleClick = [this] { UserDoubleClick(); };
+    // Told again every few seconds while the icon stays out: a window hidden meanwhile (or one
+    // that could not come back at the last time) is out of reach as well.
+    state_->AreaGone = [this] {
+        if (Docked()) {
+            placeChanged();
+            return;
+        }
+        qCDebug(lcTray) << "the notification area is gone";
+        if (AreaGone)
+            Dispatch(AreaGone);
+    };
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(), [this](QSystemTrayIcon::ActivationReason r) {
         iconPressed_ = false;
-        if (r == QSystemTrayIcon::Context)
-            later(&SysTrayIcon::UserRightClick);
-        // A notification area over D-Bus sends a left click, never a double click.
-        else if (r == QSystemTrayIcon::DoubleClick || (r == QSystemTrayIcon::Trigger && dbusTray_))
-            later(&SysTrayIcon::UserDoubleClick);
+        using Click = TrayState::Click;
+        state_->Clicked(r == QSystemTrayIcon::Context       ? Click::Right
+                        : r == QSystemTrayIcon::DoubleClick ? Click::Double
+                        : r == QSystemTrayIcon::Trigger     ? Click::Left
+                                                            : Click::Middle,
+                        dbusTray_);
     });
     QObject::connect(icon_.get(), &QSystemTrayIcon::messageClicked, icon_.get(), [this] {
         // Over D-Bus Qt takes a click on any program's notification for one on its balloon; the
@@ -291,29 +302,6 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
             return;
         }
         later(&SysTrayIcon::UserClickBalloon);
-    });
-    // Told again every few seconds while the icon stays out: a window hidden meanwhile (or one
-    // that could not come back at the last time) is out of reach as well.
-    goneTimer_ = std::make_unique<QTimer>();
-    goneTimer_->setInterval(kAreaGoneMs);
-    QObject::connect(goneTimer_.get(), &QTimer::timeout, goneTimer_.get(), [this] {
-        if (Docked()) {
-            goneTimer_->stop();
-            return;
-        }
-        qCDebug(lcTray) << "the notification area is gone";
-        if (AreaGone)
-            Dispatch(AreaGone);
-    });
-    balloonTimer_ = std::make_unique<QTimer>();
-    balloonTimer_->setSingleShot(true);
-    balloonTimer_->setInterval(kBalloonWaitMs);
-    QObject::connect(balloonTimer_.get(), &QTimer::timeout, balloonTimer_.get(), [this] {
-        // Where nothing can show it yet, it goes on waiting for the icon.
-        if (pendingBalloon_ && pendingBalloon_())
-            pendingBalloon_ = nullptr;
-        else if (pendingBalloon_)
-            qCDebug(lcTray) << "the balloon waits for the icon: neither an area nor a notification server shows it";
     });
     // Followed before it shows: the window Qt makes for it comes now when a notification area is
     // there, else when one appears.
@@ -334,8 +322,7 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
         hostWatch_->Changed = [this] { placeChanged(); };
     }
     qCDebug(lcTray) << "icon made:" << (dbusTray_ ? "over D-Bus" : followed ? "an X11 window, the area followed" : "an X11 window");
-    docked_ = true;   // until known otherwise: out of an area, the time starts now
-    placeChanged();
+    placeChanged();   // out of an area: the time starts now
 }
 
 bool SysTrayIcon::notify(const QString& title, const QString& lines, int kind)
@@ -358,9 +345,8 @@ bool SysTrayIcon::notify(const QString& title, const QString& lines, int kind)
 
 void SysTrayIcon::dropPendingBalloon()
 {
-    pendingBalloon_ = nullptr;
-    if (balloonTimer_)
-        balloonTimer_->stop();
+    if (state_)
+        state_->BalloonDropped();
 }
 
 void SysTrayIcon::ShowBalloon(const QString& text, const QString& title, int kind)
@@ -389,19 +375,20 @@ void SysTrayIcon::ShowBalloon(const QString& text, const QString& title, int kin
     // start, or when the area comes late) the icon stands nowhere and the balloon would point at
     // the screen's corner: it waits for the icon, for a while, then shows where it can (at the
     // icon's window, or as a desktop notification); where nothing can show it, it waits on.
-    pendingBalloon_ = [this, title, lines, kind, qtKind] {
-        if (!xembedIcon())
-            return notify(title, lines, kind);
+    placeChanged();
+    if (state_->place() != TrayState::Place::In)
+        qCDebug(lcTray) << "the balloon waits for the icon to be in an area";
+    state_->BalloonWaits([this, title, lines, kind, qtKind] {
+        if (!xembedIcon()) {
+            if (notify(title, lines, kind))
+                return true;
+            qCDebug(lcTray) << "the balloon waits for the icon: neither an area nor a notification server shows it";
+            return false;
+        }
         qCDebug(lcTray) << "balloon shown at the icon" << (Docked() ? "in its area" : "out of an area");
         icon_->showMessage(title, lines, qtKind, kBalloonTimeoutMs);
         return true;
-    };
-    if (Docked()) {
-        std::exchange(pendingBalloon_, nullptr)();
-    } else {
-        qCDebug(lcTray) << "the balloon waits for the icon to be in an area";
-        balloonTimer_->start();
-    }
+    });
 }
 
 void SysTrayIcon::HideBalloon()

@@ -20,13 +20,13 @@
 class QMenu;
 class QObject;
 class QSystemTrayIcon;
-class QTimer;
 class QWidget;
 
 namespace platform {
 
 class DesktopNotification;
 class StatusNotifierWatch;
+class TrayState;
 
 class SysTrayIcon {
 public:
@@ -113,10 +113,7 @@ private:
     std::unique_ptr<DesktopNotification> notice_;        // the balloon as a desktop notification
     std::optional<bool> noticeServer_;                   // whether the desktop has a notification server
     std::unique_ptr<QObject> areaWatch_;                 // the notification area, and the icon's window in it
-    bool docked_ = false;
-    std::unique_ptr<QTimer> goneTimer_;                  // how long the icon may stay out of an area
-    std::function<bool()> pendingBalloon_;              // the balloon that waits for the icon: shows it where it can
-    std::unique_ptr<QTimer> balloonTimer_;               // how long it waits
+    std::unique_ptr<TrayState> state_;                   // in an area or not, a waiting balloon, a held click
     unsigned gestures_ = 0;                              // gestures made so far
     std::vector<unsigned> handling_;                     // those whose handlers run, the innermost last
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);   // a handler may end the icon

@@ -31,6 +31,15 @@ protected:
         return area_->ItemAnswers(icon) && area_->ItemAnswers(icon) && area_->ItemAnswers(icon) && S().WindowManagerDone();
     }
     StatusNotifierArea& Area() { return *area_; }
+    // Closes the window with the keyboard, once it has the keyboard.
+    bool CloseWindow(unsigned long id)
+    {
+        S().Activate(id);
+        if (!WaitFor([&] { return S().ActiveWindow() == id; }))
+            return false;
+        S().Key(QStringLiteral("alt+F4"));
+        return WaitFor([&] { return !Visible(id); });
+    }
 
 private:
     std::unique_ptr<StatusNotifierArea> area_;
@@ -60,14 +69,13 @@ TEST_F(AreaMenuTest, ItsEntriesInTheirStatesDoWhatTheyDoInTheProgramsOwnMenu)
     ASSERT_TRUE(Handled(icon));
     EXPECT_TRUE(S().WindowsNamed(QStringLiteral("Gestione Verbanto")).empty()) << "an entry that can't be chosen asked to exit";
 
-    const unsigned long grid = S().WindowsNamed(kGrid).front().id;
-    S().Activate(grid);
-    S().Key(QStringLiteral("alt+F4"));
-    ASSERT_TRUE(WaitFor([&] { return !Visible(grid); }));
+    ASSERT_TRUE(CloseWindow(S().WindowsNamed(kGrid).front().id));
     EXPECT_TRUE(WaitFor([&] { return Area().OpenMenu(icon) == kAllEntries; })) << "the entries stayed off";
     Area().ChooseFromMenu(icon, QStringLiteral("Esci"));
     ASSERT_TRUE(S().WaitForWindow(QStringLiteral("Gestione Verbanto"))) << "\"Esci\" asked nothing";
-    S().Activate(S().WindowsNamed(QStringLiteral("Gestione Verbanto")).front().id);
+    const unsigned long question = S().WindowsNamed(QStringLiteral("Gestione Verbanto")).front().id;
+    S().Activate(question);
+    ASSERT_TRUE(WaitFor([&] { return S().ActiveWindow() == question; }));
     S().Key(QStringLiteral("alt+n"));
     ASSERT_TRUE(WaitFor([&] { return S().WindowsNamed(QStringLiteral("Gestione Verbanto")).empty(); }));
     EXPECT_TRUE(S().ProgramRunning());
@@ -83,10 +91,7 @@ TEST_F(AreaMenuTest, TheFirstOpeningWithNoContactTypeAsksForOneOnce)
     // The menu is the area's: it shows at once, and the editor comes with it, from the program.
     EXPECT_EQ(Area().OpenMenu(icon), kAllEntries);
     ASSERT_TRUE(S().WaitForWindow(kTypeEditor)) << "no contact-type editor";
-    const unsigned long editor = S().WindowsNamed(kTypeEditor).front().id;
-    S().Activate(editor);
-    S().Key(QStringLiteral("alt+F4"));
-    ASSERT_TRUE(WaitFor([&] { return !Visible(editor); }));
+    ASSERT_TRUE(CloseWindow(S().WindowsNamed(kTypeEditor).front().id));
 
     EXPECT_EQ(Area().OpenMenu(icon), kAllEntries);
     ASSERT_TRUE(Handled(icon));

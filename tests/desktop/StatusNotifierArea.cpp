@@ -213,8 +213,10 @@ QStringList StatusNotifierArea::OpenMenu(const QString& item)
     if (menu.isEmpty() || menu == QLatin1String("/NO_DBUSMENU"))
         return {};
     const QString dbusmenu = QStringLiteral("com.canonical.dbusmenu");
-    // The panels wait for its answer before they show the menu.
-    bus.call(QDBusMessage::createMethodCall(service, menu, dbusmenu, QStringLiteral("AboutToShow")) << 0, QDBus::Block, 3000);
+    // The panels wait for its answer (a while) before they show the menu.
+    if (bus.call(QDBusMessage::createMethodCall(service, menu, dbusmenu, QStringLiteral("AboutToShow")) << 0, QDBus::Block, 3000)
+            .type() != QDBusMessage::ReplyMessage)
+        return {};
     const QDBusMessage layout =
         bus.call(QDBusMessage::createMethodCall(service, menu, dbusmenu, QStringLiteral("GetLayout")) << 0 << -1 << QStringList(),
                  QDBus::Block, 3000);

@@ -38,7 +38,8 @@ public:
     void Activate(const QString& item);
     // The host's right click where it shows the icon's menu itself (DBusMenu), as the panels do: it
     // tells the icon the menu opens (AboutToShow), then reads the entries: their labels, "---" for a
-    // separator, in brackets one that can't be chosen. Empty when the icon exports no menu.
+    // separator, in brackets one that can't be chosen. Empty when the icon exports no menu, or does not
+    // answer the opening in time.
     QStringList OpenMenu(const QString& item);
     // The host's click on the entry with that label, in the menu opened last.
     void ChooseFromMenu(const QString& item, const QString& label);

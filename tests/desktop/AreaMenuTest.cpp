@@ -58,7 +58,17 @@ TEST_F(AreaMenuTest, ItsEntriesInTheirStatesDoWhatTheyDoInTheProgramsOwnMenu)
     Area().ChooseFromMenu(icon, QStringLiteral("Apri"));
     ASSERT_TRUE(S().WaitForWindow(kMain)) << "\"Apri\" did not show the main window";
 
-    ASSERT_EQ(Area().OpenMenu(icon), kAllEntries);
+    // While the settings are open nothing can be chosen.
+    const unsigned long main = MainWindow().id;
+    S().Activate(main);
+    ASSERT_TRUE(WaitFor([&] { return S().ActiveWindow() == main; }));
+    S().Key(QStringLiteral("alt+m"));
+    ASSERT_TRUE(S().WaitForWindow(QStringLiteral("Modifica impostazioni")));
+    EXPECT_EQ(Area().OpenMenu(icon), (QStringList{QStringLiteral("(Apri)"), QStringLiteral("(Visualizza prossime scadenze)"),
+                                                    QStringLiteral("---"), QStringLiteral("(Esci)")}));
+    ASSERT_TRUE(CloseWindow(S().WindowsNamed(QStringLiteral("Modifica impostazioni")).front().id));
+
+    EXPECT_TRUE(WaitFor([&] { return Area().OpenMenu(icon) == kAllEntries; })) << "the entries stayed off";
     Area().ChooseFromMenu(icon, QStringLiteral("Visualizza prossime scadenze"));
     ASSERT_TRUE(S().WaitForWindow(kGrid)) << "the entry did not open the upcoming deadlines";
     // Over the grid the two entries can't be chosen, and choosing one does nothing.

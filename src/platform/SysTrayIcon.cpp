@@ -41,37 +41,36 @@ constexpr int kAreaGoneMs = 3000;
 // How long a balloon waits for the icon to be in a notification area; then it shows where it can.
 constexpr int kBalloonWaitMs = 10000;
 
-// Watches the mouse on the icon. A button going down there is marked: Qt reports such a click
+// Watches the mouse on the icon. A button going down there is told: Qt reports such a click
 // as a click on its balloon too, when one is shown, and the icon's own gesture must not open the
 // grid. And a right click that follows another one quickly comes as a double click, which Qt
 // drops: it is a right click all the same.
 class IconMouseWatch : public QObject {
 public:
-    IconMouseWatch(bool& pressed, std::function<void()> rightClick) : pressed_(pressed), rightClick_(std::move(rightClick)) {}
+    explicit IconMouseWatch(TrayState& state) : state_(state) {}
     bool eventFilter(QObject*, QEvent* ev) override
     {
         switch (ev->type()) {
         case QEvent::MouseButtonPress:
-            pressed_ = true;
+            state_.IconPressed(true);
             return false;
         case QEvent::MouseButtonDblClick:
-            pressed_ = true;
             if (static_cast<QMouseEvent*>(ev)->button() == Qt::RightButton) {
-                pressed_ = false;
-                rightClick_();
+                state_.IconPressed(false);
+                state_.Clicked(TrayState::Click::Right, false);
                 return true;
             }
+            state_.IconPressed(true);
             return false;
         case QEvent::MouseButtonRelease:
-            pressed_ = false;
+            state_.IconPressed(false);
             return false;
         default:
             return false;
         }
     }
 private:
-    bool& pressed_;
-    std::function<void()> rightClick_;
+    TrayState& state_;
 };
 
 // While the menu of a right click on the icon is coming or up, another right click on the icon asks
@@ -234,7 +233,7 @@ QWidget* SysTrayIcon::xembedIcon()
         if (w->objectName() != QLatin1String("QSystemTrayIconSys") || !w->isVisible())
             continue;
         if (!iconWatch_)
-            iconWatch_ = std::make_unique<IconMouseWatch>(iconPressed_, [this] { state_->Clicked(TrayState::Click::Right, false); });
+            iconWatch_ = std::make_unique<IconMouseWatch>(*state_);
         w->installEventFilter(iconWatch_.get());
         if (areaWatch_)
             static_cast<AreaWatch*>(areaWatch_.get())->watch(w);
@@ -283,8 +282,10 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
         if (AreaGone)
             Dispatch(AreaGone);
     };
+    state_->BalloonClick = [this] { UserClickBalloon(); };
+    state_->BalloonTakenByIcon = [this] { balloonShown_ = false; };
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(), [this](QSystemTrayIcon::ActivationReason r) {
-        iconPressed_ = false;
+        state_->IconPressed(false);
         using Click = TrayState::Click;
         state_->Clicked(r == QSystemTrayIcon::Context       ? Click::Right
                         : r == QSystemTrayIcon::DoubleClick ? Click::Double
@@ -292,17 +293,8 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
                                                             : Click::Middle,
                         dbusTray_);
     });
-    QObject::connect(icon_.get(), &QSystemTrayIcon::messageClicked, icon_.get(), [this] {
-        // Over D-Bus Qt takes a click on any program's notification for one on its balloon; the
-        // balloon there is the program's own notification, which tells its clicks itself.
-        if (dbusTray_)
-            return;
-        if (iconPressed_) {
-            balloonShown_ = false;   // the click on the icon took the balloon away
-            return;
-        }
-        later(&SysTrayIcon::UserClickBalloon);
-    });
+    QObject::connect(icon_.get(), &QSystemTrayIcon::messageClicked, icon_.get(),
+                     [this] { state_->BalloonClicked(true, dbusTray_); });
     // Followed before it shows: the window Qt makes for it comes now when a notification area is
     // there, else when one appears.
     auto areaWatch = std::make_unique<AreaWatch>([this] { placeChanged(); });
@@ -333,7 +325,7 @@ bool SysTrayIcon::notify(const QString& title, const QString& lines, int kind)
         return false;
     if (!notice_) {
         notice_ = std::make_unique<DesktopNotification>();
-        notice_->Clicked = [this] { later(&SysTrayIcon::UserClickBalloon); };
+        notice_->Clicked = [this] { state_->BalloonClicked(false, dbusTray_); };
     }
     const QString iconName = kind == 2 ? QStringLiteral("dialog-warning")
                              : kind == 3 ? QStringLiteral("dialog-error")

@@ -120,7 +120,6 @@ private:
     std::vector<MenuEntry> menuEntries_;
     std::unique_ptr<QMenu> exportedMenu_;                // what the area over D-Bus shows as the icon's menu
     unsigned areaMenuGesture_ = 0;                       // the gesture that is the opening of that menu
-    bool iconPressed_ = false;
     bool shown_ = false;
     bool balloonShown_ = false;
     QString toolTip_;

@@ -74,6 +74,18 @@ void TrayState::Clicked(Click click, bool overDBus)
     }
 }
 
+void TrayState::BalloonClicked(bool toldByQt, bool overDBus)
+{
+    if (toldByQt && overDBus)
+        return;   // the balloon there is the program's own notification, which tells its clicks itself
+    if (toldByQt && iconDown_) {
+        if (BalloonTakenByIcon)
+            BalloonTakenByIcon();
+        return;
+    }
+    queue(BalloonClick);
+}
+
 void TrayState::BalloonWaits(std::function<bool()> show)
 {
     balloon_ = nullptr;

@@ -33,6 +33,12 @@ public:
     // (a panel that makes room for the window's button moves the icon away from under the second).
     // An X11 area tells the double click itself.
     void Clicked(Click click, bool overDBus);
+    // A mouse button goes down on the icon's own window (X11), or comes up again.
+    void IconPressed(bool down) { iconDown_ = down; }
+    // A click on the balloon: as Qt tells it (in an X11 area Qt takes a click on the icon for one
+    // on its balloon too; over D-Bus, one on any program's notification), or as the program's own
+    // desktop notification tells it.
+    void BalloonClicked(bool toldByQt, bool overDBus);
     // show is asked to show the balloon where it can, and tells whether it did.
     void BalloonWaits(std::function<bool()> show);
     void BalloonDropped();
@@ -43,6 +49,8 @@ public:
     std::function<void()> AreaGone;
     std::function<void()> DoubleClick;
     std::function<void()> RightClick;
+    std::function<void()> BalloonClick;
+    std::function<void()> BalloonTakenByIcon;   // a click on the icon took the balloon away
 
     Place place() const { return place_; }
     bool BalloonWaiting() const { return static_cast<bool>(balloon_); }
@@ -61,6 +69,7 @@ private:
     std::function<bool()> balloon_;
     qint64 balloonDue_ = -1;   // when the waiting balloon shows where it can; -1: it waits for the icon
     qint64 clickDue_ = -1;     // when the held left click over D-Bus counts
+    bool iconDown_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -15,6 +15,8 @@ protected:
         state_.AreaGone = [this] { ++gone_; };
         state_.DoubleClick = [this] { ++doubleClicks_; };
         state_.RightClick = [this] { ++rightClicks_; };
+        state_.BalloonClick = [this] { ++balloonClicks_; };
+        state_.BalloonTakenByIcon = [this] { ++balloonsTaken_; };
     }
     // Time passes: the timer's moment comes, and what it queued runs.
     void After(qint64 ms)
@@ -33,7 +35,7 @@ protected:
 
     qint64 now_ = 1000;
     TrayState state_;
-    int gone_ = 0, doubleClicks_ = 0, rightClicks_ = 0, balloonAsked_ = 0;
+    int gone_ = 0, doubleClicks_ = 0, rightClicks_ = 0, balloonAsked_ = 0, balloonClicks_ = 0, balloonsTaken_ = 0;
 };
 
 } // namespace
@@ -73,6 +75,27 @@ TEST_F(TrayStateTest, OverDBusALeftClickCountsOnceNoSecondOneFollows)
     EXPECT_EQ(doubleClicks_, 1) << "the double click brought nothing back";
     After(5000);
     EXPECT_EQ(doubleClicks_, 1) << "one gesture brought the window back twice";
+}
+
+// In an X11 area Qt takes a click on the icon for one on its balloon as well; over D-Bus it takes
+// a click on any program's notification for one: only the balloon's own clicks open the grid.
+TEST_F(TrayStateTest, OnlyAClickOnTheBalloonItselfIsOne)
+{
+    state_.IconPressed(true);
+    state_.BalloonClicked(true, false);
+    state_.IconPressed(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balloonClicks_, 0) << "a click on the icon opened the grid";
+    EXPECT_EQ(balloonsTaken_, 1);
+    state_.BalloonClicked(true, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balloonClicks_, 0) << "another program's notification opened the grid";
+
+    state_.BalloonClicked(true, false);
+    state_.BalloonClicked(false, true);   // the program's own notification
+    EXPECT_EQ(balloonClicks_, 0) << "handled inside the event that told it";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balloonClicks_, 2);
 }
 
 TEST_F(TrayStateTest, OutOfEveryAreaTheProgramIsToldAfterTheGraceAndAgainUntilAnAreaTakesTheIcon)

@@ -211,7 +211,9 @@ Opened Execute(const QString& program, const QString& argument)
     if (started != 0)
         return Opened::Failed;
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool windows = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (windows)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QElapsedTimer clock;
     clock.start();
     int status = 0;
@@ -239,7 +241,8 @@ Opened Execute(const QString& program, const QString& argument)
             ::usleep(20000);
         }
     }
-    QGuiApplication::restoreOverrideCursor();
+    if (windows)
+        QGuiApplication::restoreOverrideCursor();
     return outcome;
 }
 

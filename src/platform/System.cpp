@@ -3,11 +3,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace platform {
 
@@ -146,18 +159,91 @@ namespace Shell {
 
 QString FindBrowser(const QString& /*fileForAssociation*/)
 {
-    if (Script::Active())
-        return QStringLiteral("xdg-open");
     return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
 }
 
-bool Execute(const QString& program, const QString& argument)
+namespace {
+// How long the user may wait for the opener's answer.
+constexpr int AnswerCeilingMs = 5000;
+
+// A child left running is reaped once it ends, so that none stays a zombie.
+void reapLater(pid_t pid)
 {
-    if (Script::Active()) {
+    if (!QCoreApplication::instance())
+        return;
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, pid] {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            timer->deleteLater();
+    });
+    timer->start(1000);
+}
+} // namespace
+
+Opened Execute(const QString& program, const QString& argument)
+{
+    if (Script::Active())
         Script::Record({QStringLiteral("browser"), argument, 0, program});
-        return true;
+    const QByteArray file = QFile::encodeName(program);
+    const QByteArray address = argument.toUtf8();
+    char* argv[] = {const_cast<char*>(file.constData()), const_cast<char*>(address.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // A process group of its own: a browser it runs outlives the program and its terminal's Ctrl+C.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int started = ::posix_spawn(&pid, file.constData(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (started != 0)
+        return Opened::Failed;
+
+    const bool windows = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (windows)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    Opened outcome = Opened::Yes;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+                outcome = Opened::NoProgram;
+            else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                outcome = Opened::Failed;
+            break;
+        }
+        if (done < 0 && errno != EINTR)
+            break;   // reaped elsewhere: its status is lost
+        if (clock.elapsed() >= AnswerCeilingMs) {
+            reapLater(pid);
+            break;
+        }
+        if (QCoreApplication::instance()) {
+            QEventLoop pause;
+            QTimer::singleShot(20, &pause, &QEventLoop::quit);
+            pause.exec(QEventLoop::ExcludeUserInputEvents);
+        } else {
+            ::usleep(20000);
+        }
     }
-    return QProcess::startDetached(program, {argument});
+    if (windows)
+        QGuiApplication::restoreOverrideCursor();
+    return outcome;
 }
 
 } // namespace Shell

@@ -24,8 +24,11 @@ QString AutostartFile(const QString& name);
 namespace Shell {
 // The program that opens web pages ("" when the desktop has none).
 QString FindBrowser(const QString& fileForAssociation);
-// Starts the program with the given argument; false when it cannot be started.
-bool Execute(const QString& program, const QString& argument);
+enum class Opened { Yes, NoProgram, Failed };
+// Runs the opener with the address and waits for its status a few seconds at most, the windows
+// still drawn meanwhile (input waits). One still running then is taken to have opened it: such an
+// opener runs a browser it started until the user closes it. Status 3 means no program opens it.
+Opened Execute(const QString& program, const QString& argument);
 } // namespace Shell
 
 namespace FileSys {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 #if defined(VERBANTO_XCB) && QT_CONFIG(xcb)
 #include <cstdint>
@@ -146,16 +147,56 @@ void showWindowAnew(QWidget* w)
     reshowing = false;
 }
 
-void queueBringToFront()
+// Whether a window that came back (activated, restored) is still so for the window system when a
+// bring-to-front queued for it runs: a busy program handles the event late, and the user may have
+// minimised the windows meanwhile, or the one waited on may have the focus already. The windows would
+// then come back against the user's will.
+bool stillCameBack(QWidget* w, bool activated)
 {
-    static bool queued = false;
-    if (queued)
-        return;
-    queued = true;
+    if (!w || !w->isVisible() || (w->windowState() & Qt::WindowMinimized))
+        return false;
+#ifdef VERBANTO_X11
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    const auto window = static_cast<xcb_window_t>(w->internalWinId());
+    if (!c || !window)
+        return true;
+    if (wmState(c, window) == 3)
+        return false;
+    if (activated && windowManagerRuns(c)) {
+        static const xcb_atom_t activeAtom = atom(c, "_NET_ACTIVE_WINDOW");
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool known = r && r->format == 32 && xcb_get_property_value_length(r) >= 4;
+        const xcb_window_t active = known ? *static_cast<const xcb_window_t*>(xcb_get_property_value(r)) : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(r);
+        if (known && active != window)
+            return false;   // the focus has moved on since
+    }
+#else
+    Q_UNUSED(activated);
+#endif
+    return true;
+}
+
+// The windows that came back and asked for it, with whether by an activation.
+std::vector<std::pair<QPointer<QWidget>, bool>>& cameBack()
+{
+    static std::vector<std::pair<QPointer<QWidget>, bool>> v;
+    return v;
+}
+
+void queueBringToFront(QWidget* from, bool activated)
+{
+    cameBack().emplace_back(from, activated);
+    if (cameBack().size() > 1)
+        return;   // queued already
     // Once the event that asked for it is done: the window system's own work comes first.
     QTimer::singleShot(0, qApp, [] {
-        queued = false;
-        BringWaitingToFront();
+        const auto asked = std::exchange(cameBack(), {});
+        if (std::any_of(asked.begin(), asked.end(), [](const auto& a) { return stillCameBack(a.first, a.second); }))
+            BringWaitingToFront();
     });
 }
 
@@ -229,7 +270,7 @@ public:
             // A window under a waiting one came back (from the window manager's list, a click, the
             // icon): the one it waits for comes along, on top, even from minimised.
             if (blocked(w) && !(w->windowState() & Qt::WindowMinimized) && !waiting().empty())
-                queueBringToFront();
+                queueBringToFront(w, ev->type() == QEvent::WindowActivate);
             break;
         default:
             break;

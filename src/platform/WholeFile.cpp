@@ -95,6 +95,15 @@ QByteArray followLinks(QByteArray path)
     raiseErrno(ELOOP);
 }
 
+// The full name the file is to take.
+QByteArray targetOf(const QString& path)
+{
+    QByteArray given = QFile::encodeName(path);
+    if (!given.startsWith('/'))
+        given = QFile::encodeName(QDir::currentPath()) + '/' + given;
+    return followLinks(given);
+}
+
 using Attributes = std::map<std::string, std::string>;
 
 // The extended attributes of the file open as fd, as this user sees them; false where one of
@@ -156,6 +165,8 @@ int openOld(const QByteArray& target)
         return -1;
     if (!S_ISREG(st.st_mode))
         Err::Raise(Err::PathFileAccess);
+    if (WholeFile::BetweenCheckAndOpen)
+        WholeFile::BetweenCheckAndOpen();
     const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         raiseOpenError(errno, QFile::decodeName(target));
@@ -252,12 +263,11 @@ void WholeFile::Held::reset()
         ::unlink(std::exchange(name, QByteArray()).constData());
 }
 
+std::function<void()> WholeFile::BetweenCheckAndOpen;
+
 WholeFile::WholeFile(const QString& path)
 {
-    QByteArray given = QFile::encodeName(path);
-    if (!given.startsWith('/'))
-        given = QFile::encodeName(QDir::currentPath()) + '/' + given;
-    target_ = followLinks(given);
+    target_ = targetOf(path);
     old_.fd = openOld(target_);
     if (old_.fd < 0)
         makeNew(false);
@@ -308,6 +318,16 @@ void WholeFile::writeInPlace() { new_.fd = openScratch(); }
 
 // Writes the bytes whole. A write may take only part of them (a disk that fills does that
 // first); the write of the rest then fails and tells why.
+bool WholeFile::Refuses(const QString& path)
+{
+    try {
+        struct stat st {};
+        return ::stat(targetOf(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+    } catch (...) {
+        return false;   // the export itself reports it
+    }
+}
+
 void WholeFile::Write(const char* data, size_t size)
 {
     while (size > 0) {

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <functional>
 
 namespace platform {
 
@@ -29,6 +30,12 @@ public:
 
     void Write(const char* data, size_t size);
     void Commit();
+
+    // True where the name (links followed) is there but is no regular file: it would be refused.
+    static bool Refuses(const QString& path);
+
+    // For the tests: runs between the check of what the old file is and its opening.
+    static std::function<void()> BetweenCheckAndOpen;
 
 private:
     // A file held open, with the hidden name made for it, if any: closed, and the name removed,

@@ -286,10 +286,12 @@ void LaunchBrowser(const QString& address, long /*hwnd*/)
             if (f.write("\"<HTML> <\\HTML>\"\r\n") < 0)
                 Raise(platform::Err::PathFileAccess);
         }
+        using platform::Shell::Opened;
         const QString browser = platform::Shell::FindBrowser(probe);
-        if (browser.isEmpty())
+        const Opened opened = browser.isEmpty() ? Opened::NoProgram : platform::Shell::Execute(browser, address);
+        if (opened == Opened::NoProgram)
             MyMsgBox(QStringLiteral("Could not find associated Browser"), platform::vbExclamation, QStringLiteral("Browser Not Found"));
-        else if (!platform::Shell::Execute(browser, address))
+        else if (opened == Opened::Failed)
             MyMsgBox(QStringLiteral("Unable to open Web Page."), platform::vbExclamation, QStringLiteral("Gestione Verbanto"));
         QFile::remove(probe);
     });

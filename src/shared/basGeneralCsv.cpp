@@ -98,7 +98,8 @@ void esportaCSV(platform::FlexGrid& grid)
         path = path.trimmed();
         if (path.right(4).toUpper() != QLatin1String(".CSV"))
             path += QStringLiteral(".csv");
-        if (FileExists(path)) {
+        // A pipe, a socket or a device is refused by the export itself, with no question first.
+        if (FileExists(path) && !platform::WholeFile::Refuses(path)) {
             const int answer = MyMsgBox(QStringLiteral("Il file ") + path +
                                             QStringLiteral(" già esiste. Sei sicuro di volerlo sovrascrivere?"),
                                         platform::vbYesNo, Title);

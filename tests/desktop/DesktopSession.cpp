@@ -612,6 +612,12 @@ std::vector<unsigned long> DesktopSession::Numbers(unsigned long id, const QStri
     return x_->NumberProperty(id, property);
 }
 
+void DesktopSession::PauseProgram(bool paused)
+{
+    if (program_ > 0)
+        kill(program_, paused ? SIGSTOP : SIGCONT);
+}
+
 void DesktopSession::PauseTray(bool paused)
 {
     if (tray_ > 0)

@@ -104,6 +104,8 @@ public:
 
     // The notification area stops taking new icons in (as a busy one does) or goes on.
     void PauseTray(bool paused);
+    // The program stops handling anything (as a busy one does) or goes on.
+    void PauseProgram(bool paused);
     // A notification area comes (false when it did not), or goes as a panel that ends.
     bool StartTray();
     void EndTray();

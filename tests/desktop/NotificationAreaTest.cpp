@@ -288,3 +288,29 @@ TEST_F(DesktopTest, WhatWaitsOverTheHiddenWindowBringsItBackAlsoFromANewDesktop)
     for (const unsigned long id : {main, list, question})
         EXPECT_TRUE(Visible(id) && !Iconic(id)) << "a window the new window manager took for minimised: " << id;
 }
+
+TEST_F(DesktopTest, AComingBackHandledLateDoesNotUndoTheUsersMinimising)
+{
+    Open();
+    PastDeadline();
+    StartShowingMain();
+    const unsigned long main = MainWindow().id;
+    ASSERT_TRUE(WaitFor([&] { return S().TrayIcon().id != 0; }));
+    S().Activate(main);
+    S().Key(QStringLiteral("alt+g"));
+    ASSERT_TRUE(S().WaitForWindow(kDeadlines));
+    const unsigned long list = S().WindowsNamed(kDeadlines).front().id;
+    ASSERT_TRUE(S().WindowManagerDone() && S().ProgramAnswers(10000));
+    // While the program is busy, the window under the list gets the focus, and then the user
+    // minimises the list: the program learns of both only afterwards.
+    S().PauseProgram(true);
+    S().Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(main)});
+    S().Minimize(list);
+    const bool managed = S().WindowManagerDone();
+    S().PauseProgram(false);
+    ASSERT_TRUE(managed);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(list) && Withdrawn(main); })) << "the list did not go into the icon";
+    ASSERT_TRUE(S().ProgramAnswers(10000) && S().ProgramAnswers(10000));
+    EXPECT_TRUE(S().WindowManagerDone());
+    EXPECT_FALSE(Visible(list) || Visible(main)) << "the windows came back by themselves";
+}

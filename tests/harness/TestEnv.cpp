@@ -17,11 +17,17 @@ void VerbantoTest::SetUp()
     // Nothing of the tests reaches the user's own configuration (registry store, autostart entries).
     qputenv("XDG_CONFIG_HOME", (dir_->path() + QStringLiteral("/config")).toUtf8());
     QDir().mkpath(dir_->path() + QStringLiteral("/program"));
+    // The web page opener is a stand-in that opens nothing: a test puts another in its place.
+    static const QByteArray systemPath = qgetenv("PATH");
+    QDir().mkpath(Bin());
+    UseOpener(QStringLiteral("exit 0"));
+    qputenv("PATH", QFile::encodeName(Bin()) + ':' + systemPath);
     platform::App::setPath(Folder());
     QString error;
     ASSERT_TRUE(platform::CreateDatabaseFile(DbFile(), platform::ReadTextFile(QStringLiteral(VERBANTO_SCHEMA)), &error))
         << error.toStdString();
     platform::Script::Enable();
+    platform::Script::Clear();   // what an earlier test of the same run was shown
     platform::Script::SetFailureHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
 }
 
@@ -35,6 +41,19 @@ void VerbantoTest::TearDown()
 }
 
 QString VerbantoTest::Folder() const { return dir_->path() + QStringLiteral("/program"); }
+QString VerbantoTest::Bin() const { return dir_->path() + QStringLiteral("/bin"); }
+
+void VerbantoTest::UseOpener(const QString& script)
+{
+    const QString opener = Bin() + QStringLiteral("/xdg-open");
+    QFile::remove(opener);
+    QFile f(opener);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + script.toUtf8() + '\n');
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
 QString VerbantoTest::DbFile() const { return Folder() + QStringLiteral("/orvendale.db3"); }
 
 void VerbantoTest::OpenProgramDb()

@@ -24,6 +24,9 @@ protected:
     // The temporary program folder, without a trailing "/".
     QString Folder() const;
     QString DbFile() const;
+    // A folder first on PATH, and the web page opener (xdg-open) found there: a shell script.
+    QString Bin() const;
+    void UseOpener(const QString& script);
     // Opens the program's database the way the main window's load does (kind, file, memodb, updates).
     void OpenProgramDb();
     // Direct access to the database file, beside the program's own connection.

@@ -2,6 +2,7 @@
 // what the user meets when the file cannot be written.
 #include "harness/TestEnv.h"
 #include "platform/FlexGrid.h"
+#include "platform/WholeFile.h"
 #include "shared/basGeneral.h"
 #include "shared/basGeneralCsv.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +28,8 @@
 #include <thread>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -402,31 +406,76 @@ TEST_F(CsvExportTest, AFileThatCannotBeWrittenIsReportedAndNotCalledASuccess)
     EXPECT_EQ(Messages()[0].style, 48);
     EXPECT_FALSE(QFileInfo::exists(Folder() + "/manca"));
 
-    // A pipe and a device are refused, never waited on, and stay what they are. The ceiling is
-    // reached only by a wait for the pipe's reader.
+    // A pipe, a socket and a device (through a link) are refused before any question, never
+    // waited on, and stay what they are. The ceiling is reached only by a wait for the pipe's reader.
     const QString pipe = Folder() + "/tubo.csv";
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString socketPath = Folder() + "/presa.csv";
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(QFile::link("/dev/full", Folder() + "/disp.csv"));
     const QString refused = "Error 75 (Path/File access error) in procedure xMSFlexGrid_Save of Modulo basGeneral";
     alarm(30);
     Script::Clear();
-    Script::AnswerSaveDialog(pipe);
-    Script::AnswerMsgBox(vbYes);
-    esportaCSV(*form.grid);
+    for (const QString& path : {pipe, socketPath, Folder() + "/disp.csv"}) {
+        Script::AnswerSaveDialog(path);
+        esportaCSV(*form.grid);
+    }
     xMSFlexGrid_Save(*form.grid, "/dev/full");
     alarm(0);
+    close(listening);
     // The program reading the pipe never sees it opened: no writer came and went.
     const int reader = open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
     xMSFlexGrid_Save(*form.grid, pipe);
     pollfd seen{reader, POLLIN, 0};
     EXPECT_EQ(poll(&seen, 1, 0), 0) << seen.revents;
     close(reader);
-    const QString question = "Il file " + pipe + " già esiste. Sei sicuro di volerlo sovrascrivere?";
-    EXPECT_EQ(prompts(), QStringList({question, refused, refused, refused}));
+    EXPECT_EQ(prompts(), QStringList({refused, refused, refused, refused, refused}));
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(stat(QFile::encodeName(socketPath).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
     ASSERT_EQ(stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// A pipe that takes the file's place between the look at what it is and its opening: the opening
+// does not wait for a reader either. Should it wait, a reader comes after seconds to end it.
+TEST_F(CsvExportTest, APipeThatTakesTheFilesPlaceIsNotWaitedOn)
+{
+    const QString path = Folder() + "/elenco.csv";
+    writeFile(path, "vecchio");
+    const QByteArray name = QFile::encodeName(path);
+    WholeFile::BetweenCheckAndOpen = [&] {
+        if (unlink(name.constData()) != 0 || mkfifo(name.constData(), 0644) != 0)
+            ADD_FAILURE() << "no pipe in the file's place";
+    };
+    std::atomic<bool> saved{false};
+    bool waited = false;
+    std::thread reader([&] {
+        for (int i = 0; i < 100 && !saved; ++i)
+            usleep(100000);
+        if (saved)
+            return;
+        waited = true;
+        const int fd = open(name.constData(), O_RDONLY | O_NONBLOCK);
+        while (!saved)
+            usleep(10000);
+        close(fd);
+    });
+    xMSFlexGrid_Save(*form.grid, path);
+    saved = true;
+    reader.join();
+    WholeFile::BetweenCheckAndOpen = nullptr;
+    EXPECT_FALSE(waited) << "the opening waited for the pipe's reader";
+    EXPECT_EQ(prompts(), QStringList({"Error 75 (Path/File access error) in procedure xMSFlexGrid_Save of Modulo basGeneral"}));
+    struct stat st {};
+    ASSERT_EQ(stat(name.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(CsvExportTest, AWriteThatFailsHalfWayLeavesTheOldFileAsItWas)

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     bool xOnly = !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qgetenv("XDG_SESSION_TYPE") != "wayland";
     for (int i = 1; i < argc; ++i)
-        xOnly = xOnly && std::strcmp(argv[i], "-platform") != 0;
+        xOnly = xOnly && std::strcmp(argv[i], "-platform") != 0 && std::strcmp(argv[i], "--platform") != 0;
     std::vector<char*> qtArgv(argv, argv + argc);
     char platformOption[] = "-platform";
     char platforms[] = "xcb;offscreen";

@@ -33,10 +33,18 @@ protected:
     QString Program() const { return Installed("share/gestione-verbanto/GestioneVerbanto"); }
     QString Database() const { return Installed("share/gestione-verbanto/orvendale.db3"); }
 
-    // From another build folder: one that holds only this build's install script.
-    QString Install(const QString& build = QStringLiteral(VERBANTO_BUILD)) const
+    // The install runs from a build folder of the test's own that holds only this build's install
+    // script: what a person keeps in the real one (data of the layout before the install) stays out.
+    QString Build() const { return QDir::cleanPath(Folder() + QStringLiteral("/../a build")); }
+    void SetUp() override
     {
-        const Outcome r = RunProgram(QStringLiteral(VERBANTO_CMAKE), {"--install", build, "--prefix", Prefix()});
+        VerbantoTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(Build()));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VERBANTO_BUILD "/cmake_install.cmake"), Build() + "/cmake_install.cmake"));
+    }
+    QString Install() const
+    {
+        const Outcome r = RunProgram(QStringLiteral(VERBANTO_CMAKE), {"--install", Build(), "--prefix", Prefix()});
         EXPECT_EQ(r.status, 0) << r.output.toStdString();
         return r.output;
     }
@@ -83,14 +91,12 @@ TEST_F(InstallTest, TheProgramFolderHoldsTheProgramAndADatabaseThatNoLaterInstal
 TEST_F(InstallTest, TheDataOfTheBuildFolderComesIntoTheProgramFolderOnlyWhenThereIsNone)
 {
     // The layout before the install: the program ran in the build folder, its data beside it.
-    const QString build = QDir::cleanPath(Folder() + QStringLiteral("/../an older build"));
-    ASSERT_TRUE(QDir().mkpath(build));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VERBANTO_BUILD "/cmake_install.cmake"), build + "/cmake_install.cmake"));
+    const QString build = Build();
     Install();
     AddContact(Database(), "Rossi");
     ASSERT_TRUE(QFile::rename(Database(), build + "/orvendale.db3"));
 
-    const QString said = Install(build);
+    const QString said = Install();
     EXPECT_EQ(Contacts(), QStringLiteral("Rossi"));
     EXPECT_TRUE(said.contains(QStringLiteral("Carrying the data of the build folder over: %1/orvendale.db3").arg(build)))
         << said.toStdString();
@@ -98,7 +104,7 @@ TEST_F(InstallTest, TheDataOfTheBuildFolderComesIntoTheProgramFolderOnlyWhenTher
 
     // Never over data already in the program folder.
     AddContact(build + "/orvendale.db3", "Bianchi");
-    const QString again = Install(build);
+    const QString again = Install();
     EXPECT_EQ(Contacts(), QStringLiteral("Rossi"));
     EXPECT_FALSE(again.contains(QStringLiteral("Carrying"))) << again.toStdString();
 }

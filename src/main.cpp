@@ -11,6 +11,35 @@
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// What Qt says while it opens the display, through its handler or (Xlib) straight to the standard
+// error: kept back until it is known whether the display was reached.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+std::vector<HeldMessage> gHeld;
+QtMessageHandler gPassOn = nullptr;
+
+void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    gHeld.push_back({type, context.file, context.function, context.category, context.line, text});
+}
+
+void NoDisplay(const char* why)
+{
+    std::fprintf(stderr, "No display found (%s): start Gestione Verbanto from your desktop session, as the user who "
+                         "uses it.\n", why);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,11 +47,61 @@ int main(int argc, char** argv)
     // (the tests' offscreen one) is left to Qt.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr, "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): start Gestione Verbanto "
-                             "from your desktop session, as the user who uses it.\n");
+        NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
     }
-    QApplication app(argc, argv);
+    // An X display that cannot be reached (a stale DISPLAY, su without -) would make Qt abort with
+    // lines of its own: Qt falls back to offscreen instead, which tells it. Wayland and a platform
+    // chosen on purpose are left to Qt.
+    bool xOnly = !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qgetenv("XDG_SESSION_TYPE") != "wayland";
+    for (int i = 1; i < argc; ++i)
+        xOnly = xOnly && std::strcmp(argv[i], "-platform") != 0 && std::strcmp(argv[i], "--platform") != 0;
+    std::vector<char*> qtArgv(argv, argv + argc);
+    char platformOption[] = "-platform";
+    char platforms[] = "xcb;offscreen";
+    FILE* heldError = nullptr;
+    int standardError = -1;
+    if (xOnly) {
+        qtArgv.insert(qtArgv.begin() + 1, {platformOption, platforms});
+        gPassOn = qInstallMessageHandler(Hold);
+        std::fflush(stderr);
+        heldError = std::tmpfile();
+        standardError = heldError ? dup(STDERR_FILENO) : -1;
+        if (standardError >= 0)
+            dup2(fileno(heldError), STDERR_FILENO);
+    }
+    int qtArgc = int(qtArgv.size());
+    qtArgv.push_back(nullptr);
+    QApplication app(qtArgc, qtArgv.data());
+    if (xOnly) {
+        qInstallMessageHandler(gPassOn);
+        std::fflush(stderr);
+        if (standardError >= 0) {
+            dup2(standardError, STDERR_FILENO);
+            close(standardError);
+        }
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            NoDisplay(qPrintable(QStringLiteral("DISPLAY %1 cannot be reached").arg(qEnvironmentVariable("DISPLAY"))));
+            return 1;
+        }
+        if (heldError) {
+            std::rewind(heldError);
+            char chunk[4096];
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, heldError)) > 0;)
+                std::fwrite(chunk, 1, n, stderr);
+        }
+        for (const HeldMessage& m : gHeld) {
+            const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(), m.category.constData());
+            if (gPassOn)
+                gPassOn(m.type, context, m.text);
+            else
+                qt_message_output(m.type, context, m.text);
+        }
+        gHeld.clear();
+    }
+    if (heldError)
+        std::fclose(heldError);
     // The program lives on in its notification-area icon when no window is visible.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(verbanto::frmMain::ProgramIcon()));

@@ -33,22 +33,40 @@ protected:
     QString Program() const { return Installed("share/gestione-verbanto/GestioneVerbanto"); }
     QString Database() const { return Installed("share/gestione-verbanto/orvendale.db3"); }
 
-    void Install() const
+    // The install runs from a build folder of the test's own that holds only this build's install
+    // script: what a person keeps in the real one (data of the layout before the install) stays out.
+    QString Build() const { return QDir::cleanPath(Folder() + QStringLiteral("/../a build")); }
+    void SetUp() override
     {
-        const Outcome r = RunProgram(QStringLiteral(VERBANTO_CMAKE), {"--install", VERBANTO_BUILD, "--prefix", Prefix()});
-        ASSERT_EQ(r.status, 0) << r.output.toStdString();
+        VerbantoTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(Build()));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VERBANTO_BUILD "/cmake_install.cmake"), Build() + "/cmake_install.cmake"));
     }
-    QString Contacts() const
+    QString Install() const
+    {
+        const Outcome r = RunProgram(QStringLiteral(VERBANTO_CMAKE), {"--install", Build(), "--prefix", Prefix()});
+        EXPECT_EQ(r.status, 0) << r.output.toStdString();
+        return r.output;
+    }
+    QString Contacts(const QString& database) const
     {
         platform::SqlLiteConnection c;
-        c.OpenDatabase(Database(), QString());
+        c.OpenDatabase(database, QString());
         return c.OpenRecordset(QStringLiteral("select group_concat(Cognome) from Anagrafica"))->Fields(0).Value().Text();
+    }
+    QString Contacts() const { return Contacts(Database()); }
+    void AddContact(const QString& database, const char* name) const
+    {
+        platform::SqlLiteConnection c;
+        c.OpenDatabase(database, QString());
+        c.Execute(QStringLiteral("insert or ignore into TipologiaPersone (TIPOLOGIAID, Tipologia) values (1, 'Cliente')"));
+        c.Execute(QStringLiteral("insert into Anagrafica (TIPOLOGIAID, Cognome) values (1, '%1')").arg(QLatin1String(name)));
     }
 };
 
 TEST_F(InstallTest, TheProgramFolderHoldsTheProgramAndADatabaseThatNoLaterInstallTouches)
 {
-    ASSERT_NO_FATAL_FAILURE(Install());
+    Install();
     EXPECT_TRUE(QFileInfo(Program()).isExecutable());
     EXPECT_EQ(QFileInfo(Installed("bin/gestione-verbanto")).canonicalFilePath(), Program());
     ASSERT_EQ(Contacts(), QString());   // the schema's tables, no rows
@@ -60,19 +78,40 @@ TEST_F(InstallTest, TheProgramFolderHoldsTheProgramAndADatabaseThatNoLaterInstal
         c.Execute(QStringLiteral("insert into Anagrafica (ANAGRAFICAID, TIPOLOGIAID, Cognome) values (1, 1, 'Rossi')"));
     }
     const QByteArray withAContact = FileBytes(Database());
-    ASSERT_NO_FATAL_FAILURE(Install());
+    Install();
     EXPECT_EQ(FileBytes(Database()), withAContact);
     EXPECT_EQ(Contacts(), QStringLiteral("Rossi"));
 
     // A database that went missing is made again.
     ASSERT_TRUE(QFile::remove(Database()));
-    ASSERT_NO_FATAL_FAILURE(Install());
+    Install();
     EXPECT_EQ(Contacts(), QString());
+}
+
+TEST_F(InstallTest, TheDataOfTheBuildFolderComesIntoTheProgramFolderOnlyWhenThereIsNone)
+{
+    // The layout before the install: the program ran in the build folder, its data beside it.
+    const QString build = Build();
+    Install();
+    AddContact(Database(), "Rossi");
+    ASSERT_TRUE(QFile::rename(Database(), build + "/orvendale.db3"));
+
+    const QString said = Install();
+    EXPECT_EQ(Contacts(), QStringLiteral("Rossi"));
+    EXPECT_TRUE(said.contains(QStringLiteral("Carrying the data of the build folder over: %1/orvendale.db3").arg(build)))
+        << said.toStdString();
+    EXPECT_EQ(Contacts(build + "/orvendale.db3"), QStringLiteral("Rossi"));
+
+    // Never over data already in the program folder.
+    AddContact(build + "/orvendale.db3", "Bianchi");
+    const QString again = Install();
+    EXPECT_EQ(Contacts(), QStringLiteral("Rossi"));
+    EXPECT_FALSE(again.contains(QStringLiteral("Carrying"))) << again.toStdString();
 }
 
 TEST_F(InstallTest, TheMenuEntryNamesTheInstalledProgramWhichWithoutADisplaySaysSoAndEnds)
 {
-    ASSERT_NO_FATAL_FAILURE(Install());
+    Install();
     const QString entry = Installed("share/applications/gestione-verbanto.desktop");
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate not found (the desktop-file-utils package)";
@@ -92,6 +131,15 @@ TEST_F(InstallTest, TheMenuEntryNamesTheInstalledProgramWhichWithoutADisplaySays
     EXPECT_EQ(started.status, 1);
     EXPECT_TRUE(started.output.startsWith(QStringLiteral("No display found"))) << started.output.toStdString();
     EXPECT_EQ(started.output.count(QLatin1Char('\n')), 1) << started.output.toStdString();
+
+    // An X display that cannot be reached (a stale DISPLAY): the same one line, not Qt's abort.
+    QProcessEnvironment unreachable = noDisplay;
+    unreachable.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65099"));
+    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X65099")));
+    const Outcome stale = RunProgram(Installed("bin/gestione-verbanto"), {}, unreachable);
+    EXPECT_EQ(stale.status, 1);
+    EXPECT_EQ(stale.output, QStringLiteral("No display found (DISPLAY :65099 cannot be reached): start Gestione Verbanto "
+                                           "from your desktop session, as the user who uses it.\n"));
     EXPECT_EQ(FileBytes(Database()), database);
 }
 

@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QVariant>
 #include <csignal>
 #include <cstring>
 
@@ -96,22 +97,6 @@ private:
     QDBusServiceWatcher watch_;
 };
 
-QDBusMessage property(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
-                      const QString& name, int timeoutMs)
-{
-    QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << interface << name;
-    return bus.call(get, QDBus::Block, timeoutMs);
-}
-
-QVariant value(const QDBusMessage& reply)
-{
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    return reply.arguments().at(0).value<QDBusVariant>().variant();
-}
-
 } // namespace
 
 int RunStatusNotifierStandIn(int argc, char** argv)
@@ -177,15 +162,13 @@ void StatusNotifierArea::EndHost() { processes_.End(std::exchange(host_, -1)); }
 
 QStringList StatusNotifierArea::Items()
 {
-    return value(property(QDBusConnection(connection_), kWatcher, kWatcherPath, kWatcher,
-                          QStringLiteral("RegisteredStatusNotifierItems"), 3000))
+    return BusProperty(QDBusConnection(connection_), kWatcher, kWatcherPath, kWatcher, QStringLiteral("RegisteredStatusNotifierItems"))
         .toStringList();
 }
 
 bool StatusNotifierArea::HostRegistered()
 {
-    return value(property(QDBusConnection(connection_), kWatcher, kWatcherPath, kWatcher,
-                          QStringLiteral("IsStatusNotifierHostRegistered"), 3000))
+    return BusProperty(QDBusConnection(connection_), kWatcher, kWatcherPath, kWatcher, QStringLiteral("IsStatusNotifierHostRegistered"))
         .toBool();
 }
 
@@ -201,9 +184,9 @@ void StatusNotifierArea::Activate(const QString& item)
 bool StatusNotifierArea::ItemAnswers(const QString& item, int timeoutMs)
 {
     const int slash = item.indexOf(QLatin1Char('/'));
-    return property(QDBusConnection(connection_), item.left(slash), item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"),
-                    QStringLiteral("Id"), timeoutMs)
-               .type() == QDBusMessage::ReplyMessage;
+    return BusProperty(QDBusConnection(connection_), item.left(slash), item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"),
+                       QStringLiteral("Id"), timeoutMs)
+        .isValid();
 }
 
 } // namespace desktop

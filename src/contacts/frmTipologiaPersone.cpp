@@ -32,15 +32,26 @@ ListForm::Setup TypeList()
 
 frmTipologiaPersone::frmTipologiaPersone() : ListForm(QStringLiteral("frmTipologiaPersone"), TypeList()) {}
 
+const std::vector<std::pair<QString, QString>>& frmTipologiaPersone::SystemMenuItems()
+{
+    static const std::vector<std::pair<QString, QString>> items{
+        {QStringLiteral("mnuApri"), QStringLiteral("Apri")},
+        {QStringLiteral("mnuVisProxScad"), QStringLiteral("Visualizza prossime scadenze")},
+        {QStringLiteral("mnutest"), QStringLiteral("-")},
+        {QStringLiteral("mnuEsci"), QStringLiteral("Esci")}};
+    return items;
+}
+
 void frmTipologiaPersone::CreateOwnControls()
 {
+    const auto& items = SystemMenuItems();
     mnuSystem = Add<MenuItem>(QStringLiteral("mnuSystem"), QStringLiteral("System"));
-    mnuApri = Add<MenuItem>(QStringLiteral("mnuApri"), QStringLiteral("Apri"), mnuSystem);
+    mnuApri = Add<MenuItem>(items[0].first, items[0].second, mnuSystem);
     mnuApri->Click = [this] { mnuApri_Click(3); };
-    mnuVisProxScad = Add<MenuItem>(QStringLiteral("mnuVisProxScad"), QStringLiteral("Visualizza prossime scadenze"), mnuSystem);
+    mnuVisProxScad = Add<MenuItem>(items[1].first, items[1].second, mnuSystem);
     mnuVisProxScad->Click = [this] { mnuVisProxScad_Click(1); };
-    mnutest = Add<MenuItem>(QStringLiteral("mnutest"), QStringLiteral("-"), mnuSystem);
-    mnuEsci = Add<MenuItem>(QStringLiteral("mnuEsci"), QStringLiteral("Esci"), mnuSystem);
+    mnutest = Add<MenuItem>(items[2].first, items[2].second, mnuSystem);
+    mnuEsci = Add<MenuItem>(items[3].first, items[3].second, mnuSystem);
     mnuEsci->Click = [this] { mnuEsci_Click(2); };
 }
 

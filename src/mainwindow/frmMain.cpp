@@ -41,17 +41,39 @@ int& locksHeld(MenuScope scope)
     return counts[static_cast<int>(scope)];
 }
 
+// The menu as a notification area over D-Bus shows it by itself: the host's items in their state;
+// before the host is loaded, its items as they will be (nothing holds them off yet).
+void exportMenu()
+{
+    if (!platform::Forms::Exists<frmMain>() || !Instance<frmMain>().SysTray)
+        return;
+    std::vector<platform::SysTrayIcon::MenuEntry> entries;
+    if (platform::Forms::Exists<frmTipologiaPersone>() && Instance<frmTipologiaPersone>().Loaded() &&
+        Instance<frmTipologiaPersone>().mnuSystem) {
+        const platform::MenuItem& menu = *Instance<frmTipologiaPersone>().mnuSystem;
+        for (const platform::MenuItem* item : menu.Items())
+            if (item->Visible())
+                entries.push_back({item->Name, item->Caption(), menu.Enabled() && item->Enabled()});
+    } else {
+        for (const auto& [name, caption] : frmTipologiaPersone::SystemMenuItems())
+            entries.push_back({name, caption, true});
+    }
+    Instance<frmMain>().SysTray->SetMenu(entries);
+}
+
 void enableMenu(frmTipologiaPersone& host, MenuScope scope, bool enabled)
 {
     if (scope == MenuScope::WholeMenu) {
         if (host.mnuSystem)
             host.mnuSystem->setEnabled(enabled);
+        exportMenu();
         return;
     }
     if (host.mnuVisProxScad)
         host.mnuVisProxScad->setEnabled(enabled);
     if (host.mnuEsci)
         host.mnuEsci->setEnabled(enabled);
+    exportMenu();
 }
 
 // The hidden host of the icon's popup menu, loaded the first time it is needed. The host is also
@@ -64,6 +86,7 @@ frmTipologiaPersone& menuHost()
         for (MenuScope scope : {MenuScope::TwoItems, MenuScope::WholeMenu})
             if (locksHeld(scope) > 0)
                 enableMenu(host, scope, false);
+        exportMenu();
     }
     return host;
 }
@@ -183,6 +206,8 @@ void frmMain::Form_Load()
         SysTray->LeftButtonDblClick = [this] { SysTray_LeftButtonDblClick(); };
         SysTray->BalloonClick = [this] { SysTray_BalloonClick(); };
         SysTray->AreaGone = [this] { SysTray_AreaGone(); };
+        SysTray->MenuItemChosen = [this](const QString& name) { SysTray_MenuItemChosen(name); };
+        exportMenu();
         SysTray->AddIcon(QString::fromLatin1(Title), hWnd(), ProgramIcon());
 
         RefreshUpcomingCount();
@@ -413,9 +438,25 @@ void frmMain::SysTray_RightButtonClick()
     // meanwhile (another gesture on the icon, the exit), this menu's moment has passed.
     if (!SysTray || SysTray->GestureSuperseded())
         return;
+    // A notification area over D-Bus shows the menu itself: it shows this one.
+    if (SysTray->MenuShownByArea()) {
+        exportMenu();
+        return;
+    }
     // While the settings are open the menu is off: nothing to choose, so nothing pops up.
     if (host.mnuSystem && host.mnuSystem->Enabled())
         PopupMenu(*host.mnuSystem);
+}
+
+void frmMain::SysTray_MenuItemChosen(const QString& name)
+{
+    // As the same item of the popped-up menu: a disabled one does nothing.
+    frmTipologiaPersone& host = menuHost();
+    for (platform::MenuItem* item : host.mnuSystem ? host.mnuSystem->Items() : std::vector<platform::MenuItem*>())
+        if (item->Name == name) {
+            item->PerformClick();
+            return;
+        }
 }
 
 void frmMain::SysTray_LeftButtonDblClick()

@@ -64,6 +64,7 @@ private:
     void cmdInfo_Click();
     void hideBalloon();
     void SysTray_AreaGone();
+    void SysTray_MenuItemChosen(const QString& name);
 
     bool startMinimized_ = false;
     bool askingExit_ = false;

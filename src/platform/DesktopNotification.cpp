@@ -41,6 +41,16 @@ void DesktopNotification::Show(const QString& appName, const QString& title, con
     // The "default" action is the click on the notification itself.
     notify << appName << id_ << iconName << title << text
            << QStringList{QStringLiteral("default"), QStringLiteral("Visualizza")} << QVariantMap() << timeoutMs;
+    if (!serverAsked_) {
+        serverAsked_ = true;
+        auto* info = new QDBusPendingCallWatcher(bus_.asyncCall(call(QStringLiteral("GetServerInformation"))), this);
+        connect(info, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            const QDBusPendingReply<QString, QString, QString, QString> reply = *w;
+            if (!reply.isError())
+                serverKnown(reply.argumentAt<0>());
+        });
+    }
     const quint64 generation = ++generation_;
     shown_ = true;
     closeWhenKnown_ = false;
@@ -90,12 +100,20 @@ void DesktopNotification::actionInvoked(uint id, const QString& action)
         Clicked();
 }
 
-void DesktopNotification::notificationClosed(uint id, uint /*reason*/)
+void DesktopNotification::serverKnown(const QString& name)
+{
+    dismissIsClick_ = name == QLatin1String("Xfce Notify Daemon");
+}
+
+void DesktopNotification::notificationClosed(uint id, uint reason)
 {
     if (!id || id != id_)
         return;
     id_ = 0;
     shown_ = false;
+    constexpr uint dismissedByTheUser = 2;
+    if (reason == dismissedByTheUser && dismissIsClick_ && Clicked)
+        Clicked();
 }
 
 } // namespace platform

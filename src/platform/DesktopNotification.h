@@ -25,11 +25,15 @@ public:
     bool Shown() const { return shown_; }
     uint Id() const { return id_; }   // the server's id, 0 while none is shown or it is not known yet
 
-    std::function<void()> Clicked;   // the user clicked the notification (its default action)
+    // The user clicked the notification: its default action, which most servers invoke on a click
+    // on its body. Xfce's draws that action as a button, and a click on the body only dismisses the
+    // notification; there that dismissal (it has no other) is the click.
+    std::function<void()> Clicked;
 
 private slots:
     void actionInvoked(uint id, const QString& action);
     void notificationClosed(uint id, uint reason);
+    void serverKnown(const QString& name);
 
 private:
     QDBusConnection bus_;
@@ -37,6 +41,8 @@ private:
     bool shown_ = false;
     bool closeWhenKnown_ = false;   // closed before the server told its id
     quint64 generation_ = 0;   // replies to earlier Show calls are stale
+    bool serverAsked_ = false;
+    bool dismissIsClick_ = false;   // the server dismisses its notifications on a click and has no other dismissal
 };
 
 } // namespace platform

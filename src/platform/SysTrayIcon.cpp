@@ -4,14 +4,17 @@
 #include "platform/Forms.h"
 #include "platform/ScriptedMode.h"
 #include "platform/StatusNotifierWatch.h"
+#include "platform/TrayState.h"
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -38,37 +41,36 @@ constexpr int kAreaGoneMs = 3000;
 // How long a balloon waits for the icon to be in a notification area; then it shows where it can.
 constexpr int kBalloonWaitMs = 10000;
 
-// Watches the mouse on the icon. A button going down there is marked: Qt reports such a click
+// Watches the mouse on the icon. A button going down there is told: Qt reports such a click
 // as a click on its balloon too, when one is shown, and the icon's own gesture must not open the
 // grid. And a right click that follows another one quickly comes as a double click, which Qt
 // drops: it is a right click all the same.
 class IconMouseWatch : public QObject {
 public:
-    IconMouseWatch(bool& pressed, std::function<void()> rightClick) : pressed_(pressed), rightClick_(std::move(rightClick)) {}
+    explicit IconMouseWatch(TrayState& state) : state_(state) {}
     bool eventFilter(QObject*, QEvent* ev) override
     {
         switch (ev->type()) {
         case QEvent::MouseButtonPress:
-            pressed_ = true;
+            state_.IconPressed(true);
             return false;
         case QEvent::MouseButtonDblClick:
-            pressed_ = true;
             if (static_cast<QMouseEvent*>(ev)->button() == Qt::RightButton) {
-                pressed_ = false;
-                rightClick_();
+                state_.IconPressed(false);
+                state_.Clicked(TrayState::Click::Right, false);
                 return true;
             }
+            state_.IconPressed(true);
             return false;
         case QEvent::MouseButtonRelease:
-            pressed_ = false;
+            state_.IconPressed(false);
             return false;
         default:
             return false;
         }
     }
 private:
-    bool& pressed_;
-    std::function<void()> rightClick_;
+    TrayState& state_;
 };
 
 // While the menu of a right click on the icon is coming or up, another right click on the icon asks
@@ -183,6 +185,13 @@ SysTrayIcon::~SysTrayIcon()
         // The exit may come from a gesture of the icon's: whatever Qt still delivers to it finds it.
         icon_.release()->deleteLater();
     }
+    if (exportedMenu_) {
+        for (QAction* a : exportedMenu_->actions())
+            a->disconnect();
+        exportedMenu_->disconnect();
+        // After the icon, which takes it off the bus.
+        exportedMenu_.release()->deleteLater();
+    }
 }
 
 void SysTrayIcon::later(void (SysTrayIcon::*gesture)())
@@ -190,6 +199,14 @@ void SysTrayIcon::later(void (SysTrayIcon::*gesture)())
     QTimer::singleShot(0, qApp, [this, gesture, alive = std::weak_ptr<int>(alive_)] {
         if (!alive.expired())
             (this->*gesture)();
+    });
+}
+
+void SysTrayIcon::later(std::function<void()> gesture)
+{
+    QTimer::singleShot(0, qApp, [gesture = std::move(gesture), alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired())
+            gesture();
     });
 }
 
@@ -216,7 +233,7 @@ QWidget* SysTrayIcon::xembedIcon()
         if (w->objectName() != QLatin1String("QSystemTrayIconSys") || !w->isVisible())
             continue;
         if (!iconWatch_)
-            iconWatch_ = std::make_unique<IconMouseWatch>(iconPressed_, [this] { later(&SysTrayIcon::UserRightClick); });
+            iconWatch_ = std::make_unique<IconMouseWatch>(*state_);
         w->installEventFilter(iconWatch_.get());
         if (areaWatch_)
             static_cast<AreaWatch*>(areaWatch_.get())->watch(w);
@@ -228,20 +245,13 @@ QWidget* SysTrayIcon::xembedIcon()
 
 void SysTrayIcon::placeChanged()
 {
-    const bool docked = Docked();
-    if (docked == docked_)
+    if (!state_)
         return;
-    docked_ = docked;
+    const bool docked = Docked();
+    if (docked == (state_->place() == TrayState::Place::In))
+        return;
     qCDebug(lcTray) << (docked ? "in a notification area" : "out of every notification area");
-    if (docked) {
-        goneTimer_->stop();
-        if (pendingBalloon_) {
-            balloonTimer_->stop();
-            std::exchange(pendingBalloon_, nullptr)();
-        }
-    } else {
-        goneTimer_->start();
-    }
+    state_->Placed(docked);
 }
 
 void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& iconPath)
@@ -257,62 +267,54 @@ void SysTrayIcon::AddIcon(const QString& toolTip, long /*hwnd*/, const QString& 
         picture = QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView);
     icon_ = std::make_unique<QSystemTrayIcon>(picture);
     icon_->setToolTip(toolTip);
-    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(), [this](QSystemTrayIcon::ActivationReason r) {
-        iconPressed_ = false;
-        if (r == QSystemTrayIcon::Context)
-            later(&SysTrayIcon::UserRightClick);
-        // A notification area over D-Bus sends a left click, never a double click.
-        else if (r == QSystemTrayIcon::DoubleClick || (r == QSystemTrayIcon::Trigger && dbusTray_))
-            later(&SysTrayIcon::UserDoubleClick);
-    });
-    QObject::connect(icon_.get(), &QSystemTrayIcon::messageClicked, icon_.get(), [this] {
-        // Over D-Bus Qt takes a click on any program's notification for one on its balloon; the
-        // balloon there is the program's own notification, which tells its clicks itself.
-        if (dbusTray_)
-            return;
-        if (iconPressed_) {
-            balloonShown_ = false;   // the click on the icon took the balloon away
-            return;
-        }
-        later(&SysTrayIcon::UserClickBalloon);
-    });
+    state_ = std::make_unique<TrayState>(
+        TrayState::Times{kAreaGoneMs, kBalloonWaitMs, QGuiApplication::styleHints()->mouseDoubleClickInterval()});
+    state_->RightClick = [this] { UserRightClick(); };
+    state_->DoubleClick = [this] { UserDoubleClick(); };
     // Told again every few seconds while the icon stays out: a window hidden meanwhile (or one
     // that could not come back at the last time) is out of reach as well.
-    goneTimer_ = std::make_unique<QTimer>();
-    goneTimer_->setInterval(kAreaGoneMs);
-    QObject::connect(goneTimer_.get(), &QTimer::timeout, goneTimer_.get(), [this] {
+    state_->AreaGone = [this] {
         if (Docked()) {
-            goneTimer_->stop();
+            placeChanged();
             return;
         }
         qCDebug(lcTray) << "the notification area is gone";
         if (AreaGone)
             Dispatch(AreaGone);
+    };
+    state_->BalloonClick = [this] { UserClickBalloon(); };
+    state_->BalloonTakenByIcon = [this] { balloonShown_ = false; };
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(), [this](QSystemTrayIcon::ActivationReason r) {
+        state_->IconPressed(false);
+        using Click = TrayState::Click;
+        state_->Clicked(r == QSystemTrayIcon::Context       ? Click::Right
+                        : r == QSystemTrayIcon::DoubleClick ? Click::Double
+                        : r == QSystemTrayIcon::Trigger     ? Click::Left
+                                                            : Click::Middle,
+                        dbusTray_);
     });
-    balloonTimer_ = std::make_unique<QTimer>();
-    balloonTimer_->setSingleShot(true);
-    balloonTimer_->setInterval(kBalloonWaitMs);
-    QObject::connect(balloonTimer_.get(), &QTimer::timeout, balloonTimer_.get(), [this] {
-        // Where nothing can show it yet, it goes on waiting for the icon.
-        if (pendingBalloon_ && pendingBalloon_())
-            pendingBalloon_ = nullptr;
-        else if (pendingBalloon_)
-            qCDebug(lcTray) << "the balloon waits for the icon: neither an area nor a notification server shows it";
-    });
+    QObject::connect(icon_.get(), &QSystemTrayIcon::messageClicked, icon_.get(),
+                     [this] { state_->BalloonClicked(true, dbusTray_); });
     // Followed before it shows: the window Qt makes for it comes now when a notification area is
     // there, else when one appears.
     auto areaWatch = std::make_unique<AreaWatch>([this] { placeChanged(); });
     const bool followed = areaWatch->followArea();
     areaWatch_ = std::move(areaWatch);
+    // A host over D-Bus reads the icon's menu as the icon comes.
+    exportMenu(true);
     icon_->show();
     dbusTray_ = !xembedIcon() && QSystemTrayIcon::isSystemTrayAvailable();
+    if (!dbusTray_ && exportedMenu_) {
+        // An X11 area leaves the menu to the program; Qt would pop this one up by itself.
+        icon_->setContextMenu(nullptr);
+        exportedMenu_.reset();
+    }
     if (dbusTray_) {
         hostWatch_ = std::make_unique<StatusNotifierWatch>();
         hostWatch_->Changed = [this] { placeChanged(); };
     }
     qCDebug(lcTray) << "icon made:" << (dbusTray_ ? "over D-Bus" : followed ? "an X11 window, the area followed" : "an X11 window");
-    docked_ = true;   // until known otherwise: out of an area, the time starts now
-    placeChanged();
+    placeChanged();   // out of an area: the time starts now
 }
 
 bool SysTrayIcon::notify(const QString& title, const QString& lines, int kind)
@@ -323,7 +325,7 @@ bool SysTrayIcon::notify(const QString& title, const QString& lines, int kind)
         return false;
     if (!notice_) {
         notice_ = std::make_unique<DesktopNotification>();
-        notice_->Clicked = [this] { later(&SysTrayIcon::UserClickBalloon); };
+        notice_->Clicked = [this] { state_->BalloonClicked(false, dbusTray_); };
     }
     const QString iconName = kind == 2 ? QStringLiteral("dialog-warning")
                              : kind == 3 ? QStringLiteral("dialog-error")
@@ -335,9 +337,8 @@ bool SysTrayIcon::notify(const QString& title, const QString& lines, int kind)
 
 void SysTrayIcon::dropPendingBalloon()
 {
-    pendingBalloon_ = nullptr;
-    if (balloonTimer_)
-        balloonTimer_->stop();
+    if (state_)
+        state_->BalloonDropped();
 }
 
 void SysTrayIcon::ShowBalloon(const QString& text, const QString& title, int kind)
@@ -366,19 +367,20 @@ void SysTrayIcon::ShowBalloon(const QString& text, const QString& title, int kin
     // start, or when the area comes late) the icon stands nowhere and the balloon would point at
     // the screen's corner: it waits for the icon, for a while, then shows where it can (at the
     // icon's window, or as a desktop notification); where nothing can show it, it waits on.
-    pendingBalloon_ = [this, title, lines, kind, qtKind] {
-        if (!xembedIcon())
-            return notify(title, lines, kind);
+    placeChanged();
+    if (state_->place() != TrayState::Place::In)
+        qCDebug(lcTray) << "the balloon waits for the icon to be in an area";
+    state_->BalloonWaits([this, title, lines, kind, qtKind] {
+        if (!xembedIcon()) {
+            if (notify(title, lines, kind))
+                return true;
+            qCDebug(lcTray) << "the balloon waits for the icon: neither an area nor a notification server shows it";
+            return false;
+        }
         qCDebug(lcTray) << "balloon shown at the icon" << (Docked() ? "in its area" : "out of an area");
         icon_->showMessage(title, lines, qtKind, kBalloonTimeoutMs);
         return true;
-    };
-    if (Docked()) {
-        std::exchange(pendingBalloon_, nullptr)();
-    } else {
-        qCDebug(lcTray) << "the balloon waits for the icon to be in an area";
-        balloonTimer_->start();
-    }
+    });
 }
 
 void SysTrayIcon::HideBalloon()
@@ -407,6 +409,54 @@ void SysTrayIcon::UserRightClick()
         qApp->removeEventFilter(watch);
         watch->active = false;
     }
+}
+
+void SysTrayIcon::SetMenu(const std::vector<MenuEntry>& entries)
+{
+    menuEntries_ = entries;
+    exportMenu();
+}
+
+void SysTrayIcon::exportMenu(bool beforeShow)
+{
+    if (!icon_ || (!dbusTray_ && !beforeShow))
+        return;
+    if (!exportedMenu_) {
+        exportedMenu_ = std::make_unique<QMenu>();
+        // The host asks for it as it opens it (DBusMenu's AboutToShow), from inside that call: the
+        // right click is handled once the call is done.
+        QObject::connect(exportedMenu_.get(), &QMenu::aboutToShow, exportedMenu_.get(),
+                         [this] { later(&SysTrayIcon::areaMenuOpens); });
+    }
+    const QList<QAction*> actions = exportedMenu_->actions();
+    const auto separator = [](const MenuEntry& e) { return e.caption == QLatin1String("-"); };
+    bool same = actions.size() == static_cast<qsizetype>(menuEntries_.size());
+    for (size_t i = 0; same && i < menuEntries_.size(); ++i)
+        same = actions[i]->objectName() == menuEntries_[i].name && actions[i]->isSeparator() == separator(menuEntries_[i]) &&
+               (separator(menuEntries_[i]) || actions[i]->text() == menuEntries_[i].caption);
+    if (!same) {
+        exportedMenu_->clear();
+        for (const MenuEntry& e : menuEntries_) {
+            QAction* a = separator(e) ? exportedMenu_->addSeparator() : exportedMenu_->addAction(e.caption);
+            a->setObjectName(e.name);
+            if (!a->isSeparator())
+                QObject::connect(a, &QAction::triggered, a, [this, name = e.name] {
+                    later([this, name] { fire([this, name] { if (MenuItemChosen) MenuItemChosen(name); }); });
+                });
+        }
+    }
+    // Qt tells the host of each change (DBusMenu's ItemsPropertiesUpdated).
+    const QList<QAction*> now = exportedMenu_->actions();
+    for (size_t i = 0; i < menuEntries_.size(); ++i)
+        now[static_cast<qsizetype>(i)]->setEnabled(menuEntries_[i].enabled);
+    if (icon_->contextMenu() != exportedMenu_.get())
+        icon_->setContextMenu(exportedMenu_.get());
+}
+
+void SysTrayIcon::areaMenuOpens()
+{
+    areaMenuGesture_ = gestures_ + 1;
+    fire(RightButtonClick);
 }
 
 void SysTrayIcon::UserDoubleClick() { fire(LeftButtonDblClick); }

@@ -7,7 +7,9 @@
 // The icon is made whatever the desktop offers, and follows the notification area: it comes in
 // when an area appears (also late, after the program) and again when a new one replaces it.
 // Over D-Bus (Qt's choice, once per run, when a host is there at the start) it goes into each host
-// that comes; there a left click is what the double click is elsewhere.
+// that comes; there a left click is what the double click is elsewhere, and the host shows the
+// icon's menu itself, from the entries the program exports (SetMenu): its opening comes as a right
+// click, and the entry chosen as MenuItemChosen.
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -15,15 +17,16 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
 class QObject;
 class QSystemTrayIcon;
-class QTimer;
 class QWidget;
 
 namespace platform {
 
 class DesktopNotification;
 class StatusNotifierWatch;
+class TrayState;
 
 class SysTrayIcon {
 public:
@@ -42,6 +45,8 @@ public:
     std::function<void()> RightButtonClick;
     std::function<void()> LeftButtonDblClick;
     std::function<void()> BalloonClick;
+    // An entry of the exported menu was chosen (by its name).
+    std::function<void(const QString& name)> MenuItemChosen;
     // The icon has been out of every notification area for a few seconds: there was none at the
     // start, or the one it sat in went and none took it back. A window hidden in the icon is then
     // out of reach.
@@ -54,6 +59,19 @@ public:
     // Whether the icon sits in a notification area now, where a person can reach it (in
     // scripted mode: whether the desktop has one).
     bool Docked();
+
+    // The menu that a notification area over D-Bus shows by itself, in order; a caption "-" is a
+    // separator. Where the area leaves the menu to the program (an X11 area), the program pops its own.
+    struct MenuEntry {
+        QString name;
+        QString caption;
+        bool enabled = true;
+    };
+    void SetMenu(const std::vector<MenuEntry>& entries);
+    const std::vector<MenuEntry>& Menu() const { return menuEntries_; }
+    // Whether the right click being handled is the opening of the menu the area shows itself: the
+    // program then pops up none.
+    bool MenuShownByArea() const { return !handling_.empty() && handling_.back() == areaMenuGesture_; }
 
     // A user's gestures (also what the tests use).
     void UserRightClick();
@@ -73,6 +91,11 @@ private:
     // window when the notification area goes or changes, also while a handler waits on a window it
     // opened: the gesture is handled from the event loop, once Qt is done with that event.
     void later(void (SysTrayIcon::*gesture)());
+    void later(std::function<void()> gesture);
+    // The area's own menu opens, or an entry of it was chosen.
+    void areaMenuOpens();
+    // Puts the entries into the exported menu (where the icon is over D-Bus, or may be: before it shows).
+    void exportMenu(bool beforeShow = false);
     // Runs a gesture's handler; false when the icon went meanwhile.
     bool fire(const std::function<void()>& handler);
     QWidget* xembedIcon();
@@ -90,14 +113,13 @@ private:
     std::unique_ptr<DesktopNotification> notice_;        // the balloon as a desktop notification
     std::optional<bool> noticeServer_;                   // whether the desktop has a notification server
     std::unique_ptr<QObject> areaWatch_;                 // the notification area, and the icon's window in it
-    bool docked_ = false;
-    std::unique_ptr<QTimer> goneTimer_;                  // how long the icon may stay out of an area
-    std::function<bool()> pendingBalloon_;              // the balloon that waits for the icon: shows it where it can
-    std::unique_ptr<QTimer> balloonTimer_;               // how long it waits
+    std::unique_ptr<TrayState> state_;                   // in an area or not, a waiting balloon, a held click
     unsigned gestures_ = 0;                              // gestures made so far
     std::vector<unsigned> handling_;                     // those whose handlers run, the innermost last
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);   // a handler may end the icon
-    bool iconPressed_ = false;
+    std::vector<MenuEntry> menuEntries_;
+    std::unique_ptr<QMenu> exportedMenu_;                // what the area over D-Bus shows as the icon's menu
+    unsigned areaMenuGesture_ = 0;                       // the gesture that is the opening of that menu
     bool shown_ = false;
     bool balloonShown_ = false;
     QString toolTip_;

@@ -163,3 +163,36 @@ TEST_F(DesktopNotificationTest, OneTheServerClosedIsNotClosedAgain)
     EXPECT_EQ(server_.notices[1].replaces, 0u);
 }
 
+
+// Xfce's server dismisses a notification on a click on its body and invokes no action: there the
+// dismissal is the click, once, also after a click on the action's button. Elsewhere a dismissal
+// (the close button, a key) is only that.
+TEST_F(DesktopNotificationTest, OnXfcesServerAClickThatDismissesItIsTheBalloonClick)
+{
+    for (const bool xfce : {false, true}) {
+        SCOPED_TRACE(xfce ? "Xfce" : "another server");
+        server_.name = xfce ? QStringLiteral("Xfce Notify Daemon") : QStringLiteral("Notifiche di prova");
+        if (!xfce)
+            StartServer();
+        notice_.reset();
+        clicks_ = 0;
+        ShowBalloon();
+        ASSERT_TRUE(WaitFor([&] { return Notice().Id() != 0; }));
+        emit server_.NotificationClosed(Notice().Id(), 1);   // expired
+        ASSERT_TRUE(WaitFor([&] { return !Notice().Shown(); }));
+        ShowBalloon();
+        ASSERT_TRUE(WaitFor([&] { return Notice().Id() != 0; }));
+        emit server_.NotificationClosed(Notice().Id(), 2);   // dismissed by the user
+        ASSERT_TRUE(WaitFor([&] { return !Notice().Shown(); }));
+        EXPECT_EQ(clicks_, xfce ? 1 : 0);
+        // The button: the action, then the dismissal.
+        ShowBalloon();
+        ASSERT_TRUE(WaitFor([&] { return Notice().Id() != 0; }));
+        const uint id = Notice().Id();
+        emit server_.ActionInvoked(id, QStringLiteral("default"));
+        emit server_.NotificationClosed(id, 2);
+        ASSERT_TRUE(WaitFor([&] { return clicks_ == (xfce ? 2 : 1); }));
+        ASSERT_TRUE(WaitFor([&] { return server_.closed.size() >= 1; }));
+        EXPECT_EQ(clicks_, xfce ? 2 : 1);
+    }
+}

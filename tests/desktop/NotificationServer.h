@@ -22,6 +22,7 @@ public:
     };
     std::vector<Notice> notices;
     std::vector<uint> closed;
+    QString name = QStringLiteral("Notifiche di prova");
 
 public slots:
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
@@ -31,6 +32,13 @@ public slots:
         return replaces ? replaces : ++lastId_;
     }
     void CloseNotification(uint id) { closed.push_back(id); }
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
+    {
+        vendor = QStringLiteral("Verbanto");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return name;
+    }
 
 signals:
     void ActionInvoked(uint id, const QString& action);

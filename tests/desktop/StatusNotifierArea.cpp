@@ -2,7 +2,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QVariant>
@@ -179,6 +181,80 @@ void StatusNotifierArea::Activate(const QString& item)
         .asyncCall(QDBusMessage::createMethodCall(item.left(slash), item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"),
                                                   QStringLiteral("Activate"))
                    << 0 << 0);
+}
+
+QStringList StatusNotifierArea::OpenMenu(const QString& item)
+{
+    menuIds_.clear();
+    const QDBusConnection bus(connection_);
+    const int slash = item.indexOf(QLatin1Char('/'));
+    const QString service = item.left(slash);
+    const QString menu =
+        BusProperty(bus, service, item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu"))
+            .value<QDBusObjectPath>()
+            .path();
+    if (menu.isEmpty() || menu == QLatin1String("/NO_DBUSMENU"))
+        return {};
+    const QString dbusmenu = QStringLiteral("com.canonical.dbusmenu");
+    // The panels wait for its answer (a while) before they show the menu.
+    if (bus.call(QDBusMessage::createMethodCall(service, menu, dbusmenu, QStringLiteral("AboutToShow")) << 0, QDBus::Block, 3000)
+            .type() != QDBusMessage::ReplyMessage)
+        return {};
+    const QDBusMessage layout =
+        bus.call(QDBusMessage::createMethodCall(service, menu, dbusmenu, QStringLiteral("GetLayout")) << 0 << -1 << QStringList(),
+                 QDBus::Block, 3000);
+    if (layout.type() != QDBusMessage::ReplyMessage || layout.arguments().size() != 2)
+        return {};
+    // (revision, (id, properties, [children as variants]))
+    const QDBusArgument root = layout.arguments().at(1).value<QDBusArgument>();
+    int id = 0;
+    QVariantMap properties;
+    QStringList entries;
+    root.beginStructure();
+    root >> id >> properties;
+    root.beginArray();
+    while (!root.atEnd()) {
+        QDBusVariant child;
+        root >> child;
+        const QDBusArgument entry = child.variant().value<QDBusArgument>();
+        entry.beginStructure();
+        entry >> id >> properties;
+        entry.beginArray();
+        while (!entry.atEnd()) {
+            QDBusVariant grandChild;
+            entry >> grandChild;
+        }
+        entry.endArray();
+        entry.endStructure();
+        if (!properties.value(QStringLiteral("visible"), true).toBool())
+            continue;
+        if (properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")) {
+            entries << QStringLiteral("---");
+            continue;
+        }
+        const QString label = properties.value(QStringLiteral("label")).toString();
+        menuIds_[label] = id;
+        entries << (properties.value(QStringLiteral("enabled"), true).toBool() ? label : QLatin1Char('(') + label + QLatin1Char(')'));
+    }
+    root.endArray();
+    root.endStructure();
+    return entries;
+}
+
+void StatusNotifierArea::ChooseFromMenu(const QString& item, const QString& label)
+{
+    const int slash = item.indexOf(QLatin1Char('/'));
+    const QDBusConnection bus(connection_);
+    const QString menu =
+        BusProperty(bus, item.left(slash), item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu"))
+            .value<QDBusObjectPath>()
+            .path();
+    const auto id = menuIds_.find(label);
+    if (menu.isEmpty() || id == menuIds_.end())
+        return;
+    bus.asyncCall(QDBusMessage::createMethodCall(item.left(slash), menu, QStringLiteral("com.canonical.dbusmenu"),
+                                                 QStringLiteral("Event"))
+                  << id->second << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u);
 }
 
 bool StatusNotifierArea::ItemAnswers(const QString& item, int timeoutMs)

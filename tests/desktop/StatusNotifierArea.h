@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QString>
 #include <QStringList>
+#include <map>
 
 namespace desktop {
 
@@ -35,6 +36,13 @@ public:
     bool HostRegistered();
     // The host's left click on an icon.
     void Activate(const QString& item);
+    // The host's right click where it shows the icon's menu itself (DBusMenu), as the panels do: it
+    // tells the icon the menu opens (AboutToShow), then reads the entries: their labels, "---" for a
+    // separator, in brackets one that can't be chosen. Empty when the icon exports no menu, or does not
+    // answer the opening in time.
+    QStringList OpenMenu(const QString& item);
+    // The host's click on the entry with that label, in the menu opened last.
+    void ChooseFromMenu(const QString& item, const QString& label);
     // Whether the icon's program answers a question within the time (its event loop runs): it
     // has then handled what this connection sent it before.
     bool ItemAnswers(const QString& item, int timeoutMs = 10000);
@@ -47,6 +55,7 @@ private:
     Processes processes_;
     pid_t watcher_ = -1;
     pid_t host_ = -1;
+    std::map<QString, int> menuIds_;   // of the menu opened last, by label
 };
 
 } // namespace desktop

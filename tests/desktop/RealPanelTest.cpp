@@ -55,8 +55,7 @@ TEST_P(RealPanelTest, TheIconsMenuIsTheProgramsAndItsEsciEndsTheProgram)
     ASSERT_EQ(entries.size(), 3u);
     S().Click(entries[1]);
     ASSERT_TRUE(S().WaitForWindow(kGrid)) << "\"Visualizza prossime scadenze\" did not open the grid";
-    S().Activate(S().WindowsNamed(kGrid).front().id);
-    S().Key(QStringLiteral("alt+F4"));
+    S().RequestClose(S().WindowsNamed(kGrid).front().id);
     ASSERT_TRUE(WaitFor([&] { return S().WindowsNamed(kGrid).empty(); }));
 
     entries = RightClickTheIcon();

@@ -18,14 +18,33 @@ protected:
         Open({.tray = false, .panel = GetParam()});
         PastDeadline();
         ASSERT_TRUE(S().StartProgram({QStringLiteral("-minimized")}));
-        ASSERT_TRUE(WaitFor([&] { return S().PanelIcon().isValid(); }, 20000)) << "no icon in the panel";
+        ASSERT_TRUE(WaitFor([&] { return (alone_ = S().PanelIcon()).isValid(); }, 20000)) << "no icon in the panel";
+    }
+    // Where the icon is once the panel has caught up with the main window: on Xfce the window's
+    // task button comes before the icon, and moves it along while it comes or goes.
+    QPoint Icon()
+    {
+        const bool shown = MainWindow().id != 0;
+        QRect& known = shown ? withWindow_ : alone_;
+        QRect at;
+        WaitFor([&] {
+            at = S().PanelIcon();
+            if (!at.isValid())
+                return false;
+            if (known.isValid())
+                return at == known;
+            return GetParam() == Panel::Lxqt || at != alone_;   // LXQt keeps its task buttons apart
+        });
+        if (!known.isValid())
+            known = at;
+        return at.center();
     }
     // A right click on the icon: the places of the entries of the menu the panel shows, once
     // drawn ("Apri", "Visualizza prossime scadenze", then "Esci" under the separator: all
     // available); none when no such menu comes.
     std::vector<QPoint> RightClickTheIcon()
     {
-        S().Click(S().PanelIcon().center(), 3);
+        S().Click(Icon(), 3);
         std::vector<QPoint> entries;
         WaitFor([&] {
             const WindowInfo menu = S().PanelMenu();
@@ -37,6 +56,10 @@ protected:
         });
         return entries;
     }
+
+private:
+    QRect alone_;        // the icon's place with no window of the program's shown
+    QRect withWindow_;   // and with the main window shown
 };
 
 std::string PanelName(const ::testing::TestParamInfo<Panel>& info) { return info.param == Panel::Lxqt ? "Lxqt" : "Xfce"; }
@@ -71,14 +94,14 @@ TEST_P(RealPanelTest, TheIconsMenuIsTheProgramsAndItsEsciEndsTheProgram)
 TEST_P(RealPanelTest, AClickADoubleClickAndThePanelsEndBringTheHiddenWindowBack)
 {
     StartInTheIcon();
-    S().Click(S().PanelIcon().center());
+    S().Click(Icon());
     ASSERT_TRUE(S().WaitForWindow(kMain)) << "a click on the icon did not show the window";
     const unsigned long main = MainWindow().id;
     S().Minimize(main);
     ASSERT_TRUE(WaitFor([&] { return Withdrawn(main); })) << "minimised, the window did not go into the icon";
 
     // On Xfce the window's task button comes and moves the icon away from under the second click.
-    S().Click(S().PanelIcon().center(), 1, 2);
+    S().Click(Icon(), 1, 2);
     EXPECT_TRUE(WaitFor([&] { return Visible(main); })) << "a double click on the icon did not show the window";
     ASSERT_TRUE(S().ProgramAnswers(10000, main) && S().WindowManagerDone());
     EXPECT_TRUE(Visible(main) && !Iconic(main)) << "the double click showed the window, then hid it again";

@@ -1,8 +1,9 @@
 #pragma once
 // A private desktop for one test: Xvfb on a display number the server picks itself, openbox,
 // a notification area (trayer, or a real panel over D-Bus), on request a D-Bus session bus with
-// the accessibility bus, and the real program in a fresh program folder. Whatever the session started ends with it, also
-// when the test fails. Waiting is always polling for a condition, never a fixed pause.
+// the accessibility bus, and the real program in a fresh program folder. Whatever the session
+// started ends with it, also when the test fails. Waiting is always polling for a condition, never
+// a fixed pause.
 #include "desktop/XWindows.h"
 #include <QImage>
 #include <QRect>

@@ -5,12 +5,43 @@
 #include <QDate>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace desktop {
 
 inline const QString kMain = QStringLiteral("Gestione Verbanto 1.0");
 inline const QString kGrid = QStringLiteral("Gestione Verbanto 1.0 - Prossime scadenze");
 inline const QString kDeadlines = QStringLiteral("Gestione Scadenze");
+
+// A menu's lines of text, top to bottom (the separator is too thin for one): where each is, and
+// whether it is drawn black (an entry that can be chosen) or grey.
+struct MenuLine {
+    int centre;
+    bool enabled;
+};
+inline std::vector<MenuLine> TextLines(const QImage& menu)
+{
+    std::vector<MenuLine> lines;
+    if (menu.width() < 10 || menu.height() < 10)
+        return lines;
+    const int background = qGray(menu.pixel(menu.width() / 2, 2));
+    int start = -1, darkest = 255;
+    for (int y = 3; y <= menu.height() - 3; ++y) {
+        int row = 255;   // the last row ends the last line
+        for (int x = 4; y < menu.height() - 3 && x < menu.width() - 4; ++x)
+            row = std::min(row, qGray(menu.pixel(x, y)));
+        if (row < background - 40) {
+            if (start < 0)
+                start = y, darkest = 255;
+            darkest = std::min(darkest, row);
+        } else if (start >= 0) {
+            if (y - start >= 5)
+                lines.push_back({(start + y) / 2, darkest < 90});
+            start = -1;
+        }
+    }
+    return lines;
+}
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -114,31 +145,12 @@ protected:
     }
 
     // The menu's text lines from top to bottom: '+' for an item that can be chosen, '-' for one
-    // drawn unavailable (grey); the separator is too thin to be a line of text.
+    // drawn unavailable (grey).
     static QString ItemStates(const QImage& menu)
     {
-        const int background = qGray(menu.pixel(menu.width() / 2, 2));
-        std::vector<int> darkest;   // per row inside the frame
-        for (int y = 3; y < menu.height() - 3; ++y) {
-            int d = 255;
-            for (int x = 4; x < menu.width() - 4; ++x)
-                d = std::min(d, qGray(menu.pixel(x, y)));
-            darkest.push_back(d);
-        }
-        darkest.push_back(255);   // ends the last line
         QString states;
-        int start = -1, ink = 255;
-        for (int i = 0; i < static_cast<int>(darkest.size()); ++i) {
-            if (darkest[i] < background - 40) {
-                if (start < 0)
-                    start = i, ink = 255;
-                ink = std::min(ink, darkest[i]);
-            } else if (start >= 0) {
-                if (i - start >= 5)
-                    states += ink < 90 ? QLatin1Char('+') : QLatin1Char('-');
-                start = -1;
-            }
-        }
+        for (const MenuLine& line : TextLines(menu))
+            states += line.enabled ? QLatin1Char('+') : QLatin1Char('-');
         return states;
     }
 

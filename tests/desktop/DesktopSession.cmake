@@ -8,5 +8,6 @@ add_library(verbanto_desktop STATIC
   ${CMAKE_CURRENT_LIST_DIR}/XWindows.cpp ${CMAKE_CURRENT_LIST_DIR}/XWindows.h)
 target_link_libraries(verbanto_desktop PUBLIC verbanto GTest::gtest X11::X11)
 target_include_directories(verbanto_desktop PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
-target_compile_definitions(verbanto_desktop PRIVATE VERBANTO_PROGRAM="$<TARGET_FILE:GestioneVerbanto>")
+target_compile_definitions(verbanto_desktop PRIVATE VERBANTO_PROGRAM="$<TARGET_FILE:GestioneVerbanto>"
+  VERBANTO_PANELS="${CMAKE_CURRENT_LIST_DIR}/panels")
 add_dependencies(verbanto_desktop GestioneVerbanto)

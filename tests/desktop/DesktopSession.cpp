@@ -8,8 +8,10 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,8 +297,9 @@ DesktopSession::DesktopSession(Options options) : options_(options)
         error_ = QStringLiteral("database: ") + schemaError;
         return;
     }
-    if (startDesktop() && (options_.accessibility || options_.bus))
-        startBus();
+    const bool panel = options_.panel != Panel::None;
+    if (startDesktop() && (options_.accessibility || options_.bus || panel) && startBus() && panel && !StartPanel())
+        error_ = QStringLiteral("the panel did not start");
 }
 
 DesktopSession::~DesktopSession()
@@ -399,6 +403,18 @@ QString StartBareSessionBus(Processes& processes, const QString& folder, const Q
     return StartSessionBus(processes, {}, log, config.fileName());
 }
 
+QVariant BusProperty(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
+                     const QString& name, int timeoutMs)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << interface << name;
+    const QDBusMessage reply = bus.call(get, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().at(0).value<QDBusVariant>().variant();
+}
+
 bool DesktopSession::startDesktop()
 {
     const QString logs = dir_->path() + QStringLiteral("/");
@@ -421,7 +437,7 @@ bool DesktopSession::startDesktop()
         error_ = QStringLiteral("openbox did not start");
         return false;
     }
-    if (options_.tray && !StartTray()) {
+    if (options_.tray && options_.panel == Panel::None && !StartTray()) {
         error_ = QStringLiteral("trayer did not start");
         return false;
     }
@@ -437,6 +453,96 @@ bool DesktopSession::StartTray()
 void DesktopSession::EndTray()
 {
     processes_.End(std::exchange(tray_, -1));
+}
+
+namespace {
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kNotifications = QStringLiteral("org.freedesktop.Notifications");
+
+QString xfceNotificationServer()
+{
+    for (const QString& arch : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString server = QStringLiteral("/usr/lib/") + arch + QStringLiteral("/xfce4/notifyd/xfce4-notifyd");
+        if (QFileInfo(server).isExecutable())
+            return server;
+    }
+    return {};
+}
+} // namespace
+
+bool DesktopSession::StartPanel()
+{
+    const bool xfce = options_.panel == Panel::Xfce;
+    const QString root = dir_->path();
+    const QString settings = root + (xfce ? QStringLiteral("/config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml")
+                                          : QStringLiteral("/config/lxqt/panel.conf"));
+    QDir().mkpath(QFileInfo(settings).path());
+    if (!QFile::exists(settings) &&
+        !QFile::copy(QStringLiteral(VERBANTO_PANELS) + (xfce ? QStringLiteral("/xfce4-panel.xml") : QStringLiteral("/lxqt-panel.conf")),
+                     settings))
+        return false;
+    const QDBusConnection bus(connectionName("session", display_));
+    const auto onBus = [&](const QString& name) { return bus.interface() && bus.interface()->isServiceRegistered(name); };
+    if (xfce && notificationServer_ < 0) {
+        notificationServer_ = processes_.Start({xfceNotificationServer()}, baseEnvironment(), root + QStringLiteral("/notifyd.log"));
+        if (!WaitFor([&] { return onBus(kNotifications); }))
+            return false;
+    }
+    panel_ = processes_.Start(xfce ? QStringList{QStringLiteral("xfce4-panel"), QStringLiteral("--disable-wm-check")}
+                                   : QStringList{QStringLiteral("lxqt-panel")},
+                              baseEnvironment() << QStringLiteral("XDG_CURRENT_DESKTOP=") + (xfce ? QStringLiteral("XFCE") : QStringLiteral("LXQt")),
+                              root + QStringLiteral("/panel.log"));
+    // The program is to find the area with its host at its start.
+    return WaitFor([&] {
+        return onBus(kWatcher) &&
+               BusProperty(bus, kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher, QStringLiteral("IsStatusNotifierHostRegistered"))
+                   .toBool();
+    }, 20000);
+}
+
+void DesktopSession::EndPanel()
+{
+    processes_.End(std::exchange(panel_, -1));
+}
+
+namespace {
+// Xfce's notification area is a plugin in a process of its own, with its own window in the bar
+// and its own menus.
+const char* panelClass(DesktopSession::Panel panel)
+{
+    return panel == DesktopSession::Panel::Xfce ? "Wrapper-2.0" : "lxqt-panel";
+}
+} // namespace
+
+QRect DesktopSession::PanelIcon()
+{
+    // LXQt keeps the icon at the right end of its bar, a square as high as the bar; Xfce in the
+    // window of its notification area, the only icon there.
+    WindowInfo area;
+    for (const WindowInfo& w : WindowsOfClass(QLatin1String(panelClass(options_.panel))))
+        if (!w.overrideRedirect && (options_.panel == Panel::Xfce ? w.embedded : w.geometry.width() >= 640))
+            area = w;
+    if (!area.id)
+        return {};
+    const int side = area.geometry.height();
+    const QRect icon = options_.panel == Panel::Xfce ? QRect(QPoint(0, 0), area.geometry.size())
+                                                     : QRect(area.geometry.width() - side, 0, side, side);
+    // Shown once the place has a picture, not the plain bar.
+    const QImage shot = Grab(area.id).copy(icon);
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            colours.insert(shot.pixel(x, y));
+    return colours.size() >= 8 ? icon.translated(area.geometry.topLeft()) : QRect();
+}
+
+WindowInfo DesktopSession::PanelMenu()
+{
+    for (const WindowInfo& w : WindowsOfClass(QLatin1String(panelClass(options_.panel))))
+        if (w.overrideRedirect && w.geometry.width() > 64 && w.geometry.height() >= 60 &&
+            !Atoms(w.id, QStringLiteral("_NET_WM_WINDOW_TYPE")).contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")))
+            return w;
+    return {};
 }
 
 bool DesktopSession::StartWindowManager()
@@ -455,16 +561,17 @@ void DesktopSession::EndWindowManager()
 bool DesktopSession::startBus()
 {
     const QString log = dir_->path() + QStringLiteral("/dbus.log");
-    busAddress_ = options_.accessibility ? StartSessionBus(processes_, baseEnvironment(), log)
-                                         : StartBareSessionBus(processes_, dir_->path(), log);
+    // Xfce's panel reads its settings through a service the bus starts, with the bus's environment.
+    busAddress_ = options_.accessibility || options_.panel == Panel::Xfce ? StartSessionBus(processes_, baseEnvironment(), log)
+                                                                         : StartBareSessionBus(processes_, dir_->path(), log);
     if (busAddress_.isEmpty()) {
         error_ = QStringLiteral("dbus-daemon did not start");
         return false;
     }
+    QDBusConnection session = QDBusConnection::connectToBus(busAddress_, connectionName("session", display_));
     if (!options_.accessibility)
         return true;
     // The accessibility bus comes up on the first question for it; the program finds it running.
-    QDBusConnection session = QDBusConnection::connectToBus(busAddress_, connectionName("session", display_));
     const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
                                                 QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                 QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
@@ -589,7 +696,7 @@ void DesktopSession::UseProgram(const QString& executable, const QString& window
     otherClass_ = windowClass;
 }
 
-std::vector<WindowInfo> DesktopSession::ProgramWindows() { return x_->Windows(windowClass()); }
+std::vector<WindowInfo> DesktopSession::ProgramWindows() { return WindowsOfClass(windowClass()); }
 
 std::vector<WindowInfo> DesktopSession::WindowsNamed(const QString& name)
 {

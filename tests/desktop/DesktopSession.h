@@ -1,8 +1,9 @@
 #pragma once
 // A private desktop for one test: Xvfb on a display number the server picks itself, openbox,
-// a notification area (trayer), on request a D-Bus session bus with the accessibility bus, and
-// the real program in a fresh program folder. Whatever the session started ends with it, also
-// when the test fails. Waiting is always polling for a condition, never a fixed pause.
+// a notification area (trayer, or a real panel over D-Bus), on request a D-Bus session bus with
+// the accessibility bus, and the real program in a fresh program folder. Whatever the session
+// started ends with it, also when the test fails. Waiting is always polling for a condition, never
+// a fixed pause.
 #include "desktop/XWindows.h"
 #include <QImage>
 #include <QRect>
@@ -15,6 +16,9 @@
 #include <memory>
 #include <sys/types.h>
 #include <vector>
+
+class QDBusConnection;
+class QVariant;
 
 namespace desktop {
 
@@ -53,13 +57,20 @@ QString StartSessionBus(Processes& processes, const QStringList& environment, co
 // A private session bus with no service on it but the ones the test puts there; its
 // configuration goes into the folder.
 QString StartBareSessionBus(Processes& processes, const QString& folder, const QString& log);
+// A property of an object on the bus; invalid when it did not answer within the time.
+QVariant BusProperty(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
+                     const QString& name, int timeoutMs = 3000);
 
 class DesktopSession {
 public:
+    // A panel people run, with its notification area over D-Bus, on a session bus of its own and
+    // with settings of the test's own; Xfce's with its notification server on that bus.
+    enum class Panel { None, Lxqt, Xfce };
     struct Options {
         bool accessibility = false;   // a session bus, the accessibility bus, and the program on it
-        bool tray = true;             // a notification area from the start
+        bool tray = true;             // a notification area from the start (trayer, when there is no panel)
         bool bus = false;             // a session bus with nothing on it but the test's own services
+        Panel panel = Panel::None;    // that panel from the start, in place of trayer
     };
     explicit DesktopSession(Options options);
     DesktopSession() : DesktopSession(Options{}) {}
@@ -110,6 +121,15 @@ public:
     bool StartTray();
     void EndTray();
     bool TrayRunning() { return tray_ > 0 && processes_.Running(tray_); }
+    // The panel comes (false when its notification area has no host within the time), or ends.
+    bool StartPanel();
+    void EndPanel();
+    // Where the program's icon shows in the panel (empty until it shows), and a popup menu of the
+    // panel's (id 0 when none).
+    QRect PanelIcon();
+    WindowInfo PanelMenu();
+    // The viewable windows of that class.
+    std::vector<WindowInfo> WindowsOfClass(const QString& wmClass) { return x_->Windows(wmClass); }
     // The window manager comes again (false when it did not), or ends.
     bool StartWindowManager();
     void EndWindowManager();
@@ -185,6 +205,8 @@ private:
     pid_t holder_ = -1;
     pid_t tray_ = -1;
     pid_t windowManager_ = -1;
+    pid_t panel_ = -1;
+    pid_t notificationServer_ = -1;
     int hand_ = -1;   // xdotool's standard input
     bool clicked_ = false;
     std::chrono::steady_clock::time_point clickedAt_;

@@ -76,36 +76,6 @@ QString Describe(int status)
     return QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
 }
 
-// A menu's lines of text, top to bottom (the separator is too thin for one): where each is, and
-// whether it is drawn black (an entry that can be chosen) or grey.
-struct MenuLine {
-    int centre;
-    bool enabled;
-};
-std::vector<MenuLine> TextLines(const QImage& menu)
-{
-    std::vector<MenuLine> lines;
-    if (menu.width() < 10 || menu.height() < 10)
-        return lines;
-    const int background = qGray(menu.pixel(menu.width() / 2, 2));
-    int start = -1, darkest = 255;
-    for (int y = 3; y <= menu.height() - 3; ++y) {
-        int row = 255;   // the last row ends the last line
-        for (int x = 4; y < menu.height() - 3 && x < menu.width() - 4; ++x)
-            row = std::min(row, qGray(menu.pixel(x, y)));
-        if (row < background - 40) {
-            if (start < 0)
-                start = y, darkest = 255;
-            darkest = std::min(darkest, row);
-        } else if (start >= 0) {
-            if (y - start >= 5)
-                lines.push_back({(start + y) / 2, darkest < 90});
-            start = -1;
-        }
-    }
-    return lines;
-}
-
 class RobotTest : public DesktopTest, public ::testing::WithParamInterface<int> {
 protected:
     void Play(unsigned seed);

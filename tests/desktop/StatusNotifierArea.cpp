@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QVariant>
 #include <csignal>
 #include <cstring>
 
@@ -98,22 +99,6 @@ private:
     QDBusServiceWatcher watch_;
 };
 
-QDBusMessage property(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
-                      const QString& name, int timeoutMs)
-{
-    QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << interface << name;
-    return bus.call(get, QDBus::Block, timeoutMs);
-}
-
-QVariant value(const QDBusMessage& reply)
-{
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    return reply.arguments().at(0).value<QDBusVariant>().variant();
-}
-
 } // namespace
 
 int RunStatusNotifierStandIn(int argc, char** argv)
@@ -179,15 +164,13 @@ void StatusNotifierArea::EndHost() { processes_.End(std::exchange(host_, -1)); }
 
 QStringList StatusNotifierArea::Items()
 {
-    return value(property(QDBusConnection(connection_), kWatcher, kWatcherPath, kWatcher,
-                          QStringLiteral("RegisteredStatusNotifierItems"), 3000))
+    return BusProperty(QDBusConnection(connection_), kWatcher, kWatcherPath, kWatcher, QStringLiteral("RegisteredStatusNotifierItems"))
         .toStringList();
 }
 
 bool StatusNotifierArea::HostRegistered()
 {
-    return value(property(QDBusConnection(connection_), kWatcher, kWatcherPath, kWatcher,
-                          QStringLiteral("IsStatusNotifierHostRegistered"), 3000))
+    return BusProperty(QDBusConnection(connection_), kWatcher, kWatcherPath, kWatcher, QStringLiteral("IsStatusNotifierHostRegistered"))
         .toBool();
 }
 
@@ -206,10 +189,10 @@ QStringList StatusNotifierArea::OpenMenu(const QString& item)
     const QDBusConnection bus(connection_);
     const int slash = item.indexOf(QLatin1Char('/'));
     const QString service = item.left(slash);
-    const QString menu = value(property(bus, service, item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"),
-                                        QStringLiteral("Menu"), 3000))
-                             .value<QDBusObjectPath>()
-                             .path();
+    const QString menu =
+        BusProperty(bus, service, item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu"))
+            .value<QDBusObjectPath>()
+            .path();
     if (menu.isEmpty() || menu == QLatin1String("/NO_DBUSMENU"))
         return {};
     const QString dbusmenu = QStringLiteral("com.canonical.dbusmenu");
@@ -262,10 +245,10 @@ void StatusNotifierArea::ChooseFromMenu(const QString& item, const QString& labe
 {
     const int slash = item.indexOf(QLatin1Char('/'));
     const QDBusConnection bus(connection_);
-    const QString menu = value(property(bus, item.left(slash), item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"),
-                                        QStringLiteral("Menu"), 3000))
-                             .value<QDBusObjectPath>()
-                             .path();
+    const QString menu =
+        BusProperty(bus, item.left(slash), item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu"))
+            .value<QDBusObjectPath>()
+            .path();
     const auto id = menuIds_.find(label);
     if (menu.isEmpty() || id == menuIds_.end())
         return;
@@ -277,9 +260,9 @@ void StatusNotifierArea::ChooseFromMenu(const QString& item, const QString& labe
 bool StatusNotifierArea::ItemAnswers(const QString& item, int timeoutMs)
 {
     const int slash = item.indexOf(QLatin1Char('/'));
-    return property(QDBusConnection(connection_), item.left(slash), item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"),
-                    QStringLiteral("Id"), timeoutMs)
-               .type() == QDBusMessage::ReplyMessage;
+    return BusProperty(QDBusConnection(connection_), item.left(slash), item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"),
+                       QStringLiteral("Id"), timeoutMs)
+        .isValid();
 }
 
 } // namespace desktop

@@ -123,6 +123,13 @@ protected:
         });
         return actions.join(QLatin1Char(' '));
     }
+    // The deadline list, opened from the main window by its command's key; 0 when it did not come.
+    unsigned long OpenDeadlineList(unsigned long main)
+    {
+        S().Activate(main);
+        S().Key(QStringLiteral("alt+g"));
+        return S().WaitForWindow(kDeadlines) ? S().WindowsNamed(kDeadlines).front().id : 0;
+    }
     void StartShowingMain(const QStringList& arguments = {})
     {
         ASSERT_TRUE(S().StartProgram(arguments));

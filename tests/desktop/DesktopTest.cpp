@@ -181,10 +181,8 @@ TEST_F(DesktopTest, AWaitingBoxComesBackOnTopAndHoldsItsWindowOpen)
     ASSERT_NE(main, 0u) << "answering the warning hid the window again";
 
     // A list's question goes to the icon with the list and the window, and comes back with them.
-    S().Activate(main);
-    S().Key(QStringLiteral("alt+g"));
-    ASSERT_TRUE(S().WaitForWindow(kDeadlines));
-    const unsigned long list = S().WindowsNamed(kDeadlines).front().id;
+    const unsigned long list = OpenDeadlineList(main);
+    ASSERT_NE(list, 0u) << "no deadline list";
     S().Activate(list);
     S().Key(QStringLiteral("Down alt+e"));   // the first row, "Elimina": "Sei sicuro di voler eliminare il record?"
     ASSERT_TRUE(WaitFor([&] { return S().WindowsNamed(kBoxTitle).size() == 1; })) << "no question";

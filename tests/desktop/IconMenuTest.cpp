@@ -68,10 +68,8 @@ TEST_F(IconMenuTest, ShowsWithTheMainWindowShownMinimisedOrUnderAList)
 
     S().Click(S().TrayIcon().geometry.center(), 1, 2);
     ASSERT_TRUE(WaitFor([&] { return Visible(main); }));
-    S().Activate(main);
-    S().Key(QStringLiteral("alt+g"));
-    ASSERT_TRUE(S().WaitForWindow(kDeadlines));
-    const unsigned long list = S().WindowsNamed(kDeadlines).front().id;
+    const unsigned long list = OpenDeadlineList(main);
+    ASSERT_NE(list, 0u) << "no deadline list";
     ExpectMenu("a list open over the main window");
     MinimizeAndWaitHidden(list);
     ExpectMenu("the list minimised with the main window");

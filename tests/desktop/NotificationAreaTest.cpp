@@ -251,10 +251,8 @@ TEST_F(DesktopTest, WhatWaitsOverTheHiddenWindowBringsItBackAlsoFromANewDesktop)
     StartShowingMain();
     const unsigned long main = MainWindow().id;
     ASSERT_TRUE(WaitFor([&] { return S().TrayIcon().id != 0; }));
-    S().Activate(main);
-    S().Key(QStringLiteral("alt+g"));
-    ASSERT_TRUE(S().WaitForWindow(kDeadlines));
-    const unsigned long list = S().WindowsNamed(kDeadlines).front().id;
+    const unsigned long list = OpenDeadlineList(main);
+    ASSERT_NE(list, 0u) << "no deadline list";
     const auto intoTheIcon = [&] {
         S().Minimize(list);
         return WaitFor([&] { return !Visible(list) && Withdrawn(main); });
@@ -296,10 +294,8 @@ TEST_F(DesktopTest, AComingBackHandledLateDoesNotUndoTheUsersMinimising)
     StartShowingMain();
     const unsigned long main = MainWindow().id;
     ASSERT_TRUE(WaitFor([&] { return S().TrayIcon().id != 0; }));
-    S().Activate(main);
-    S().Key(QStringLiteral("alt+g"));
-    ASSERT_TRUE(S().WaitForWindow(kDeadlines));
-    const unsigned long list = S().WindowsNamed(kDeadlines).front().id;
+    const unsigned long list = OpenDeadlineList(main);
+    ASSERT_NE(list, 0u) << "no deadline list";
     ASSERT_TRUE(S().WindowManagerDone() && S().ProgramAnswers(10000));
     // While the program is busy, the window under the list gets the focus, and then the user
     // minimises the list: the program learns of both only afterwards.

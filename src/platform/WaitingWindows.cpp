@@ -1,6 +1,7 @@
 #include "platform/WaitingWindows.h"
 #include "platform/FormInstances.h"
 #include "platform/FormWindow.h"
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -233,6 +234,36 @@ void queueBackWithHidden(QWidget* w)
     });
 }
 
+#ifdef VERBANTO_X11
+// Qt may hand the focus a window under a waiting one gets (or loses) on to the waiting one, by asking
+// the window manager to activate it, which also takes it out of the icon. A busy program learns of
+// the focus late: the user may have minimised both windows meanwhile, and the waiting one would come
+// back against the user's will. A window already minimised or let go takes no late focus.
+class StaleFocusFilter : public QObject, public QAbstractNativeEventFilter {
+public:
+    using QObject::QObject;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = ev->response_type & 0x7f;
+        if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT)
+            return false;
+        const xcb_window_t window = reinterpret_cast<const xcb_focus_in_event_t*>(ev)->event;
+        const QWidget* w = QWidget::find(WId(window));
+        if (!w || !w->isWindow() || !blocked(w))
+            return false;
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c)
+            return false;
+        const long state = wmState(c, window);
+        return state == 0 || state == 3;
+    }
+};
+#endif
+
 class ModalWatch : public QObject {
 public:
     using QObject::QObject;
@@ -302,6 +333,9 @@ void WatchWaitingWindows()
 {
     static const bool watching = [] {
         qApp->installEventFilter(new ModalWatch(qApp));
+#ifdef VERBANTO_X11
+        qApp->installNativeEventFilter(new StaleFocusFilter(qApp));
+#endif
         return true;
     }();
     Q_UNUSED(watching);

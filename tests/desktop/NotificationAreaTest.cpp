@@ -289,11 +289,6 @@ TEST_F(DesktopTest, WhatWaitsOverTheHiddenWindowBringsItBackAlsoFromANewDesktop)
 
 TEST_F(DesktopTest, AComingBackHandledLateDoesNotUndoTheUsersMinimising)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // With Qt 6.8 the list minimised meanwhile is mapped again when the window under it, which had
-    // the focus, goes into the icon; the program's own bringing to front, pinned here, never runs.
-    GTEST_SKIP() << "with Qt 6.8 the list comes back when the focused window under it goes into the icon";
-#endif
     Open();
     PastDeadline();
     StartShowingMain();

@@ -130,6 +130,17 @@ protected:
         S().Key(QStringLiteral("alt+g"));
         return S().WaitForWindow(kDeadlines) ? S().WindowsNamed(kDeadlines).front().id : 0;
     }
+    // Shown, with a past deadline, the icon in the area and the deadline list open over the window.
+    void StartWithTheListOpen(unsigned long& main, unsigned long& list)
+    {
+        Open();
+        PastDeadline();
+        StartShowingMain();
+        main = MainWindow().id;
+        ASSERT_TRUE(WaitFor([&] { return S().TrayIcon().id != 0; }));
+        list = OpenDeadlineList(main);
+        ASSERT_NE(list, 0u) << "no deadline list";
+    }
     void StartShowingMain(const QStringList& arguments = {})
     {
         ASSERT_TRUE(S().StartProgram(arguments));

@@ -246,13 +246,8 @@ INSTANTIATE_TEST_SUITE_P(NotificationArea, AreaUnderTheMenuTest,
 
 TEST_F(DesktopTest, WhatWaitsOverTheHiddenWindowBringsItBackAlsoFromANewDesktop)
 {
-    Open();
-    PastDeadline();
-    StartShowingMain();
-    const unsigned long main = MainWindow().id;
-    ASSERT_TRUE(WaitFor([&] { return S().TrayIcon().id != 0; }));
-    const unsigned long list = OpenDeadlineList(main);
-    ASSERT_NE(list, 0u) << "no deadline list";
+    unsigned long main = 0, list = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheListOpen(main, list));
     const auto intoTheIcon = [&] {
         S().Minimize(list);
         return WaitFor([&] { return !Visible(list) && Withdrawn(main); });
@@ -289,13 +284,8 @@ TEST_F(DesktopTest, WhatWaitsOverTheHiddenWindowBringsItBackAlsoFromANewDesktop)
 
 TEST_F(DesktopTest, AComingBackHandledLateDoesNotUndoTheUsersMinimising)
 {
-    Open();
-    PastDeadline();
-    StartShowingMain();
-    const unsigned long main = MainWindow().id;
-    ASSERT_TRUE(WaitFor([&] { return S().TrayIcon().id != 0; }));
-    const unsigned long list = OpenDeadlineList(main);
-    ASSERT_NE(list, 0u) << "no deadline list";
+    unsigned long main = 0, list = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheListOpen(main, list));
     ASSERT_TRUE(S().WindowManagerDone() && S().ProgramAnswers(10000));
     // While the program is busy, the window under the list gets the focus, and then the user
     // minimises the list: the program learns of both only afterwards.
